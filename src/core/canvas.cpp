@@ -1,0 +1,185 @@
+#include "core/canvas.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace potrina {
+namespace {
+
+// pmNop draws nothing and pmCopy is a plain opaque fill; every other mode is one of Qt's raster ops.
+constexpr std::array<QPainter::CompositionMode, 16> kRasterOps{
+    QPainter::RasterOp_ClearDestination,            // pmBlack
+    QPainter::RasterOp_SetDestination,              // pmWhite
+    QPainter::CompositionMode_Destination,          // pmNop
+    QPainter::RasterOp_NotDestination,              // pmNot
+    QPainter::CompositionMode_SourceOver,           // pmCopy
+    QPainter::RasterOp_NotSource,                   // pmNotCopy
+    QPainter::RasterOp_SourceOrNotDestination,      // pmMergePenNot
+    QPainter::RasterOp_SourceAndNotDestination,     // pmMaskPenNot
+    QPainter::RasterOp_NotSourceOrDestination,      // pmMergeNotPen
+    QPainter::RasterOp_NotSourceAndDestination,     // pmMaskNotPen
+    QPainter::RasterOp_SourceOrDestination,         // pmMerge
+    QPainter::RasterOp_NotSourceAndNotDestination,  // pmNotMerge
+    QPainter::RasterOp_SourceAndDestination,        // pmMask
+    QPainter::RasterOp_NotSourceOrNotDestination,   // pmNotMask
+    QPainter::RasterOp_SourceXorDestination,        // pmXor
+    QPainter::RasterOp_NotSourceXorDestination,     // pmNotXor
+};
+
+Qt::PenStyle ToQtStyle(TPenStyle style) {
+  switch (style) {
+    case psDash:
+      return Qt::DashLine;
+    case psDot:
+      return Qt::DotLine;
+    case psDashDot:
+      return Qt::DashDotLine;
+    case psDashDotDot:
+      return Qt::DashDotDotLine;
+    case psClear:
+      return Qt::NoPen;
+    case psSolid:
+    case psInsideFrame:
+      break;
+  }
+  return Qt::SolidLine;
+}
+
+QFont ToQFont(const TFont& font, double pixelsPerInch) {
+  QFont qfont(font.Name);
+  const int points = font.Size > 0 ? font.Size : TFont{}.Size;
+  qfont.setPixelSize(std::max(1, int(std::lround(points * pixelsPerInch / 72.0))));
+  qfont.setBold(font.Style & fsBold);
+  qfont.setItalic(font.Style & fsItalic);
+  qfont.setUnderline(font.Style & fsUnderline);
+  qfont.setStrikeOut(font.Style & fsStrikeOut);
+  if (font.Pitch == fpFixed) {
+    qfont.setFixedPitch(true);
+    qfont.setStyleHint(QFont::TypeWriter);
+  } else if (font.Pitch == fpVariable) {
+    qfont.setFixedPitch(false);
+  }
+  return qfont;
+}
+
+}  // namespace
+
+bool Canvas::BeginFigure(QPainter& painter, Outline outline) const {
+  if (Pen.Mode == pmNop || Pen.Style == psClear || Pen.Mode >= kRasterOps.size()) return false;
+  if (!painter.begin(surface_)) return false;
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setCompositionMode(kRasterOps[Pen.Mode]);
+
+  const int width = std::max(1, Pen.Width);
+  const Qt::PenStyle style = ToQtStyle(Pen.Style);
+  QPen pen(ToQColor(Pen.Color), width, style);
+  // A flat cap leaves a width-1 line's end point out. Wide solid strokes read best rounded; wide
+  // dashes keep flat ends so their gaps stay open.
+  const bool roundEnds = width > 1 && style == Qt::SolidLine;
+  pen.setCapStyle(roundEnds ? Qt::RoundCap : Qt::FlatCap);
+  pen.setJoinStyle(outline == Outline::Closed ? Qt::MiterJoin : Qt::RoundJoin);
+  if (style != Qt::SolidLine) pen.setDashOffset(dashRun_ / width);
+  painter.setPen(pen);
+  painter.setBrush(Brush.Style == bsClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(Brush.Color)));
+  return true;
+}
+
+QRect Canvas::GrownByPen(const QRect& box) const {
+  const int grow = std::max(1, Pen.Width) + 1;
+  return box.adjusted(-grow, -grow, grow, grow);
+}
+
+void Canvas::Changed(QRect area) const {
+  area &= surface_->rect();
+  if (OnChanged && !area.isEmpty()) OnChanged(area);
+}
+
+void Canvas::MoveTo(int x, int y) {
+  pos_ = QPoint(x, y);
+  dashRun_ = 0.0;
+}
+
+void Canvas::LineTo(int x, int y) {
+  const QPoint from = pos_;
+  const QPoint to(x, y);
+  pos_ = to;
+  // Qt would draw a dot or a square for an empty line.
+  if (from == to) return;
+
+  QPainter painter;
+  if (BeginFigure(painter, Outline::Open)) {
+    painter.drawLine(from, to);
+    painter.end();
+    Changed(GrownByPen(QRect(from, to).normalized()));
+  }
+  dashRun_ += std::hypot(double(to.x() - from.x()), double(to.y() - from.y()));
+}
+
+void Canvas::Polygon(std::span<const QPoint> points) {
+  if (points.empty()) return;
+  const bool degenerate =
+      std::all_of(points.begin(), points.end(), [&](const QPoint& p) { return p == points.front(); });
+  if (degenerate) return;
+
+  QPainter painter;
+  if (!BeginFigure(painter, Outline::Closed)) return;
+  painter.drawPolygon(points.data(), int(points.size()));
+  painter.end();
+
+  QRect box(points.front(), points.front());
+  for (const QPoint& p : points) box |= QRect(p, p);
+  Changed(GrownByPen(box));
+}
+
+void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
+  // The box's right and bottom edges lie outside, so the outline spans the corner distance exactly.
+  const int spanX = std::abs(x2 - x1);
+  const int spanY = std::abs(y2 - y1);
+  if (spanX == 0 || spanY == 0) return;
+
+  QPainter painter;
+  if (!BeginFigure(painter, Outline::Closed)) return;
+  const QPoint topLeft(std::min(x1, x2), std::min(y1, y2));
+  painter.drawEllipse(QRectF(topLeft, QSizeF(spanX - 1, spanY - 1)));
+  painter.end();
+  Changed(GrownByPen(QRect(topLeft, QSize(spanX, spanY))));
+}
+
+void Canvas::TextOut(int x, int y, const QString& text) {
+  if (text.isEmpty()) return;
+  QPainter painter;
+  if (!painter.begin(surface_)) return;
+  const QFont font = ToQFont(Font, PixelsPerInch);
+  painter.setFont(font);
+  painter.setPen(ToQColor(Font.Color));
+  if (Brush.Style == bsSolid) {
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(ToQColor(Brush.Color));
+  }
+  const QFontMetrics metrics(font, surface_);
+  const QPoint baseline(x, y + metrics.ascent());
+  painter.drawText(baseline, text);
+  painter.end();
+
+  // Glyphs may overhang their advance (italics, bearings), so take the ink box and the cell box.
+  const QRect ink = metrics.boundingRect(text).translated(baseline);
+  const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
+  Changed((ink | cell).adjusted(-2, -2, 2, 2));
+}
+
+void Canvas::Draw(int x, int y, const QImage& picture) {
+  if (picture.isNull()) return;
+  QPainter painter;
+  if (!painter.begin(surface_)) return;
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(QPoint(x, y), picture);
+  painter.end();
+  Changed(QRect(QPoint(x, y), picture.size()));
+}
+
+}  // namespace potrina

@@ -1,0 +1,105 @@
+#include "core/gestures.h"
+
+#include "core/pens.h"
+
+namespace potrina {
+namespace {
+
+constexpr TShiftState kLeft = ssLeft;
+constexpr TShiftState kShiftLeft = ssShift | ssLeft;
+constexpr TShiftState kAltLeft = ssAlt | ssLeft;
+constexpr TShiftState kCtrlLeft = ssCtrl | ssLeft;
+constexpr TShiftState kRight = ssRight;
+constexpr TShiftState kAltRight = ssAlt | ssRight;
+
+bool IsOutlineTool(TToolMode tool) {
+  return tool == tmLine || tool == tmRectangle || tool == tmEllipse;
+}
+
+}  // namespace
+
+void Gestures::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  // Each test runs on the state the previous one left: the menu may change the mode while it is open.
+  if (s_.FToolMode != tmText) {
+    if (shift == kRight) host_.PopupMenu(x, y);
+    if (shift == kLeft) StartFreehand(x, y);
+    if (shift == kShiftLeft) StartShape(tmLine, x, y);
+    if (shift == kAltRight) StartShape(tmCaptureRect, x, y);
+    if (shift == kAltLeft) StartShape(tmRectangle, x, y);
+    if (shift == kCtrlLeft) StartShape(tmEllipse, x, y);
+  }
+  if (s_.FToolMode == tmText && shift == kLeft) StampText(x, y);
+  if (s_.FToolMode == tmText && shift == kRight) LeaveTextMode();
+
+  // The other button cancels: what counts is the button that went down, not the shift set.
+  if (button == mbRight && s_.FDragging == 1 && IsOutlineTool(s_.FToolMode)) CancelShape(s_.FToolMode);
+  if (button == mbLeft && s_.FDragging == 1 && s_.FToolMode == tmCaptureRect) CancelShape(tmCaptureRect);
+}
+
+void Gestures::FormMouseMove(TShiftState /*shift*/, int x, int y) {
+  if (s_.FDragging == 1) {
+    switch (s_.FToolMode) {
+      case tmFreehand:
+        MoveFreehand(x, y);
+        break;
+      case tmLine:
+      case tmCaptureRect:
+      case tmRectangle:
+      case tmEllipse:
+        MoveShape(x, y);
+        break;
+      case tmNone:
+      case tmText:
+        break;
+    }
+  }
+  s_.FLastX = x;
+  s_.FLastY = y;
+}
+
+void Gestures::FormMouseUp(TMouseButton /*button*/, TShiftState /*shift*/, int x, int y) {
+  // A failed finish leaves by exception before the gesture is cleared.
+  if (s_.FDragging == 1 && (IsOutlineTool(s_.FToolMode) || s_.FToolMode == tmCaptureRect)) FinishShape(x, y);
+  s_.FDragging = 0;
+}
+
+void Gestures::StartFreehand(int x, int y) {
+  s_.FToolMode = tmFreehand;
+  canvas_.Pen.Width = s_.FPenWidth;
+  canvas_.Pen.Color = DrawingColor(s_);
+  s_.FDragging = 1;
+  s_.FStartX = x;
+  s_.FStartY = y;
+  canvas_.MoveTo(s_.FStartX, s_.FStartY);
+}
+
+void Gestures::MoveFreehand(int x, int y) {
+  host_.SetCursor(crCross);
+  // Set completely at every move, so a width or colour change applies from the next segment on.
+  SetFinalPen(canvas_.Pen, s_);
+  canvas_.LineTo(x, y);
+}
+
+// Rubber-band shapes and the region selection arrive with their own change; until then these
+// presses, moves and releases leave the surface alone.
+void Gestures::StartShape(TToolMode /*tool*/, int /*x*/, int /*y*/) {}
+void Gestures::MoveShape(int /*x*/, int /*y*/) {}
+void Gestures::FinishShape(int /*x*/, int /*y*/) {}
+void Gestures::CancelShape(TToolMode /*kind*/) {}
+
+void Gestures::StampText(int x, int y) {
+  // The shadow goes first so the text lies on top of it.
+  if (s_.FShadowText) {
+    canvas_.Font.Color = s_.FShadowColor;
+    canvas_.TextOut(x + s_.FShadowOffset, y + s_.FShadowOffset, s_.FStampText);
+  }
+  canvas_.Font.Color = s_.FFontColor;
+  canvas_.TextOut(x, y, s_.FStampText);
+}
+
+void Gestures::LeaveTextMode() {
+  s_.FToolMode = tmNone;
+  host_.SetCursor(crCross);
+}
+
+}  // namespace potrina

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/canvas.h"
+#include "core/input_types.h"
+#include "core/overlay_state.h"
+
+namespace potrina {
+
+// What the gestures need from the window they run in.
+class GestureHost {
+ public:
+  virtual ~GestureHost() = default;
+  virtual void SetCursor(TCursor cursor) = 0;
+  // Runs the overlay menu at the pointer and returns when it has closed.
+  virtual void PopupMenu(int x, int y) = 0;
+};
+
+// The overlay's pointer handlers: each press picks its tool from the exact shift set held.
+class Gestures {
+ public:
+  Gestures(OverlayState& state, Canvas& canvas, GestureHost& host)
+      : s_(state), canvas_(canvas), host_(host) {}
+
+  void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void FormMouseMove(TShiftState shift, int x, int y);
+  void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+
+  // Removes the band of a line, rectangle, ellipse or selection and ends the gesture.
+  void CancelShape(TToolMode kind);
+
+ private:
+  void StartFreehand(int x, int y);
+  void MoveFreehand(int x, int y);
+
+  void StartShape(TToolMode tool, int x, int y);
+  void MoveShape(int x, int y);
+  void FinishShape(int x, int y);
+
+  void StampText(int x, int y);
+  void LeaveTextMode();
+
+  OverlayState& s_;
+  Canvas& canvas_;
+  GestureHost& host_;
+};
+
+}  // namespace potrina

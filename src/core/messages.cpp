@@ -1,0 +1,67 @@
+#include "core/messages.h"
+
+#include <cerrno>
+
+namespace potrina::msg {
+
+QString CannotCreateFile(const QString& fileName) {
+  return QStringLiteral("ファイル %1 を作成できません").arg(fileName);
+}
+
+QString CannotOpenFile(const QString& fileName) {
+  return QStringLiteral("ファイル %1 は開けません").arg(fileName);
+}
+
+QString IoError(int code) {
+  switch (code) {
+    case 2:
+      return QStringLiteral("ファイルが見つかりません");
+    case 3:
+      return QStringLiteral("不正なファイル名です");
+    case 4:
+      return QStringLiteral("オープンしたファイルが多すぎます");
+    case 5:
+      return QStringLiteral("ファイルへのアクセスが拒否されました");
+    default:
+      return QStringLiteral("I/O エラー (%1)").arg(code);
+  }
+}
+
+QString JpegError(int code) {
+  return QStringLiteral("JPEG エラー #%1").arg(code);
+}
+
+QString NotAnInteger(const QString& text) {
+  return QStringLiteral("'%1' は整数ではありません").arg(text);
+}
+
+QString CannotWriteTo(const QString& path) {
+  return QStringLiteral("%1 に書き込めません").arg(path);
+}
+
+int IoCodeFromErrno(int err) {
+  switch (err) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return 5;
+    case EEXIST:
+      return 183;
+    default:
+      return err;
+  }
+}
+
+QString ErrorBoxText(const QString& message) {
+  if (message.isEmpty() || message.back() <= QChar(u'.')) return message;
+  return message + u'.';
+}
+
+}  // namespace potrina::msg

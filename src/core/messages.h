@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace potrina::msg {
+
+QString CannotCreateFile(const QString& fileName);  // ファイル %s を作成できません
+QString CannotOpenFile(const QString& fileName);    // ファイル %s は開けません
+QString IoError(int code);                          // the four named texts, else I/O エラー (%d)
+QString JpegError(int code);                        // JPEG エラー #%d
+QString NotAnInteger(const QString& text);          // '%s' は整数ではありません
+QString CannotWriteTo(const QString& path);         // %s に書き込めません
+
+// The error code shown for an errno value: the codes the messages know, any other errno as itself.
+int IoCodeFromErrno(int err);
+
+// What the error box shows: a full stop is added unless the text already ends at or below ".".
+QString ErrorBoxText(const QString& message);
+
+}  // namespace potrina::msg

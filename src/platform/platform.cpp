@@ -1,0 +1,15 @@
+#include "platform/platform.h"
+
+#include <QGuiApplication>
+
+#include "platform/x11.h"
+
+namespace potrina {
+
+Platform CreatePlatform() {
+  Platform platform;
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) platform.windows = CreateX11WindowSystem();
+  return platform;
+}
+
+}  // namespace potrina

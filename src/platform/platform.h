@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/window_system.h"
+
+namespace potrina {
+
+// The platform services the windows use, chosen once at start.
+struct Platform {
+  std::unique_ptr<WindowSystem> windows = std::make_unique<NullWindowSystem>();
+};
+
+// The X11 services on an X display; the null ones elsewhere (offscreen tests).
+Platform CreatePlatform();
+
+}  // namespace potrina

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+#include "core/app_error.h"
+
+namespace potrina {
+
+inline const QString kAppTitle = QStringLiteral("ポトリナ");
+
+// The application's error box: caption the program's title, the message, OK.
+void ShowErrorBox(const QString& message);
+
+// Tests take the messages instead of a modal box; an empty function restores the box.
+void SetErrorBoxPresenter(std::function<void(const QString& text)> presenter);
+
+// Every Qt entry point runs its handler through this: an error ends the handler, is shown, and the
+// program goes on. No exception may cross Qt's event loop.
+template <class Handler>
+void Guarded(Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (const AppError& e) {
+    ShowErrorBox(e.message());
+  } catch (const std::exception& e) {
+    ShowErrorBox(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+}  // namespace potrina

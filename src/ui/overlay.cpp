@@ -1,0 +1,173 @@
+#include "ui/overlay.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <cmath>
+
+#include "core/qt_input.h"
+#include "core/repaint.h"
+#include "ui/error_box.h"
+
+namespace potrina {
+namespace {
+
+Qt::CursorShape ToQtCursor(TCursor cursor) {
+  switch (cursor) {
+    case crCross:
+      return Qt::CrossCursor;
+    case crDrag:
+      return Qt::DragMoveCursor;
+    case crDefault:
+      break;
+  }
+  return Qt::ArrowCursor;
+}
+
+}  // namespace
+
+Overlay::Overlay(Platform& platform, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), platform_(platform) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(kAppTitle);
+  QFont formFont(QStringLiteral("ＭＳ Ｐゴシック"));
+  formFont.setPixelSize(12);
+  setFont(formFont);
+  // Every pixel comes from the surface; Qt need not clear anything first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  // Idle moves matter too: they keep the last pointer position.
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+
+  if (QScreen* screen = QGuiApplication::primaryScreen()) scale_ = screen->devicePixelRatio();
+  canvas.PixelsPerInch = 96.0 * scale_;
+  canvas.OnChanged = [this](const QRect& area) { update(ToWidget(area)); };
+
+  Guarded([this] { FormCreate(); });
+}
+
+void Overlay::FormCreate() {
+  SetCursor(crCross);
+  LoadSettings();
+  CoverPrimaryScreen();
+  if (state.FPenWidth < 1) state.FPenWidth = 1;
+  if (state.FMarkerColor == 0) state.FMarkerColor = clRed;
+  state.FDragging = 0;
+  state.FToolMode = tmNone;
+  canvas.Brush.Style = bsClear;
+  state.FCaptureCount = 0;
+}
+
+// The settings file is not read yet: start as a run without one would.
+void Overlay::LoadSettings() {
+  state.FEraserWidth = 55;
+  state.FEraserHeight = 28;
+  state.FMarker = true;
+  state.FPenMode = pmMaskNotPen;
+  state.FSaveOnExit = true;
+}
+
+void Overlay::CoverPrimaryScreen() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // Set outright: without a window manager a full-screen request does nothing.
+  setGeometry(screen->geometry());
+  const QSize pixels(int(std::lround(screen->geometry().width() * scale_)),
+                     int(std::lround(screen->geometry().height() * scale_)));
+  surface = QImage(pixels, QImage::Format_RGB32);
+  InvalidateArea(surface.rect());
+}
+
+void Overlay::InvalidateArea(const QRect& surfaceArea) {
+  RepaintArea(surface, state.FBackground, surfaceArea, ToQColor(clBtnFace));
+  update(ToWidget(surfaceArea));
+}
+
+void Overlay::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  gestures_.FormMouseDown(button, shift, x, y);
+}
+
+void Overlay::FormMouseMove(TShiftState shift, int x, int y) {
+  gestures_.FormMouseMove(shift, x, y);
+}
+
+void Overlay::FormMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  gestures_.FormMouseUp(button, shift, x, y);
+}
+
+void Overlay::SetCursor(TCursor cursor) {
+  setCursor(ToQtCursor(cursor));
+}
+
+// The overlay menu arrives with its own change; until then a right click opens nothing.
+void Overlay::PopupMenu(int /*x*/, int /*y*/) {}
+
+QPoint Overlay::ToSurface(const QPointF& widgetPoint) const {
+  return QPoint(int(std::lround(widgetPoint.x() * scale_)), int(std::lround(widgetPoint.y() * scale_)));
+}
+
+QRect Overlay::ToWidget(const QRect& surfaceArea) const {
+  if (scale_ == 1.0) return surfaceArea;
+  const QRectF area(surfaceArea.x() / scale_, surfaceArea.y() / scale_, surfaceArea.width() / scale_,
+                    surfaceArea.height() / scale_);
+  return area.toAlignedRect();
+}
+
+void Overlay::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& area : event->region()) {
+    const QRectF target(area);
+    const QRectF source(target.x() * scale_, target.y() * scale_, target.width() * scale_,
+                        target.height() * scale_);
+    // Outside the surface (before it covers the screen) the window shows its plain colour.
+    if (!surface.rect().contains(source.toAlignedRect())) painter.fillRect(target, ToQColor(clBtnFace));
+    painter.drawImage(target, surface, source);
+  }
+}
+
+void Overlay::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  Guarded([this] {
+    if (QWindow* window = windowHandle()) platform_.windows->KeepOutOfTaskbar(window);
+  });
+}
+
+void Overlay::Press(QMouseEvent* event, TShiftState extra) {
+  Guarded([&] {
+    const std::optional<TMouseButton> button = MouseButtonOf(event->button());
+    if (!button) return;
+    const QPoint p = ToSurface(event->position());
+    FormMouseDown(*button, ShiftStateOf(event->modifiers(), event->buttons()) | extra, p.x(), p.y());
+  });
+}
+
+void Overlay::mousePressEvent(QMouseEvent* event) {
+  Press(event, 0);
+}
+
+// Qt reports the second press of a double click as its own event.
+void Overlay::mouseDoubleClickEvent(QMouseEvent* event) {
+  Press(event, ssDouble);
+}
+
+void Overlay::mouseMoveEvent(QMouseEvent* event) {
+  Guarded([&] {
+    const QPoint p = ToSurface(event->position());
+    FormMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
+  });
+}
+
+void Overlay::mouseReleaseEvent(QMouseEvent* event) {
+  Guarded([&] {
+    const std::optional<TMouseButton> button = MouseButtonOf(event->button());
+    if (!button) return;
+    const QPoint p = ToSurface(event->position());
+    FormMouseUp(*button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
+  });
+}
+
+}  // namespace potrina

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "core/canvas.h"
+#include "core/gestures.h"
+#include "core/overlay_state.h"
+#include "platform/platform.h"
+
+namespace potrina {
+
+// The full-screen window the user draws on. Thin: it turns Qt events into the handlers, shows its
+// surface and repaints areas from the background; the drawing logic lives in the core.
+class Overlay : public QWidget, private GestureHost {
+  Q_OBJECT
+
+ public:
+  explicit Overlay(Platform& platform, QWidget* parent = nullptr);
+
+  OverlayState state;
+  // One pixel per screen pixel, whatever the scale factor: what the window shows.
+  QImage surface;
+  Canvas canvas{&surface};
+
+  void FormCreate();
+  void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void FormMouseMove(TShiftState shift, int x, int y);
+  void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+
+  // The repaint: the area gets the background picture again, or the window colour without one.
+  void InvalidateArea(const QRect& surfaceArea);
+
+  // Surface pixels per widget pixel.
+  double SurfaceScale() const { return scale_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void SetCursor(TCursor cursor) override;
+  void PopupMenu(int x, int y) override;
+
+  void LoadSettings();
+  void CoverPrimaryScreen();
+  void Press(QMouseEvent* event, TShiftState extra);
+  QPoint ToSurface(const QPointF& widgetPoint) const;
+  QRect ToWidget(const QRect& surfaceArea) const;
+
+  Platform& platform_;
+  double scale_ = 1.0;
+  Gestures gestures_{state, canvas, *this};
+};
+
+}  // namespace potrina

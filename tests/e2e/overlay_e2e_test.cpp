@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "program.h"
+#include "x_display.h"
+
+namespace potrina::test {
+namespace {
+
+const QString kTitle = QStringLiteral("ポトリナ");
+constexpr QRgb kRedBits = 0x00FF0000;  // the start-up marker colour, as the screen stores it
+
+// Started program whose overlay is mapped and painted.
+class OverlayOnX : public ::testing::Test {
+ protected:
+  void Start(const QProcessEnvironment& extra = {}) {
+    ASSERT_TRUE(x_.ok());
+    program_ = std::make_unique<Program>(extra);
+    ASSERT_TRUE(WaitUntil([&] {
+      overlay_ = x_.FindClient(kTitle);
+      return overlay_ && x_.IsViewable(*overlay_);
+    })) << "the overlay never mapped";
+    // Painted: the window colour everywhere, no desktop black left.
+    ASSERT_TRUE(WaitUntil([&] {
+      const QImage screen = x_.GrabRoot();
+      const QRgb first = screen.pixel(0, 0);
+      return (first & 0xFFFFFF) != 0 && screen.pixel(screen.width() - 1, screen.height() - 1) == first &&
+             screen.pixel(screen.width() / 2, screen.height() / 2) == first;
+    })) << "the overlay never showed";
+  }
+
+  void LeftDrag(std::initializer_list<QPoint> points) {
+    QStringList arguments;
+    auto moveTo = [&](QPoint p) {
+      arguments << "mousemove" << QString::number(p.x()) << QString::number(p.y());
+    };
+    const QPoint* p = points.begin();
+    moveTo(*p);
+    arguments << "mousedown"
+              << "1";
+    // Paced, so every position arrives as its own pointer event.
+    for (++p; p != points.end(); ++p) {
+      arguments << "sleep"
+                << "0.1";
+      moveTo(*p);
+    }
+    arguments << "sleep"
+              << "0.1"
+              << "mouseup"
+              << "1";
+    ASSERT_EQ(RunTool("xdotool", arguments), 0);
+  }
+
+  XDisplay x_;
+  std::unique_ptr<Program> program_;
+  std::optional<xcb_window_t> overlay_;
+};
+
+TEST_F(OverlayOnX, CoversTheScreenStaysOnTopTakesTheFocusAndStaysOutOfTheTaskbar) {
+  Start();
+  EXPECT_EQ(x_.GeometryOnRoot(*overlay_), QRect(QPoint(0, 0), x_.RootSize()));
+  const QStringList state = x_.NetWmState(*overlay_);
+  EXPECT_TRUE(state.contains("_NET_WM_STATE_ABOVE")) << state.join(' ').toStdString();
+  EXPECT_TRUE(state.contains("_NET_WM_STATE_SKIP_TASKBAR")) << state.join(' ').toStdString();
+  EXPECT_TRUE(WaitUntil([&] { return x_.ActiveWindow() == *overlay_; })) << "no keyboard focus";
+
+  // A window opened later stays beneath.
+  const QRgb overlayColour = x_.GrabRoot().pixel(150, 150);
+  QProcess other;
+  other.start("xmessage", {"-geometry", "300x200+100+100", "beneath"});
+  std::optional<xcb_window_t> beneath;
+  ASSERT_TRUE(WaitUntil([&] {
+    beneath = x_.FindClient("xmessage");
+    return beneath && x_.IsViewable(*beneath);
+  })) << "xmessage never mapped";
+  const auto stacking = x_.Stacking();
+  ASSERT_FALSE(stacking.empty());
+  EXPECT_EQ(stacking.back(), *overlay_);
+  EXPECT_EQ(x_.GrabRoot().pixel(150, 150), overlayColour);
+  other.kill();
+  other.waitForFinished();
+}
+
+TEST_F(OverlayOnX, LeftDragDrawsAOnePixelMarkerStroke) {
+  Start();
+  const QImage before = x_.GrabRoot();
+  LeftDrag({{200, 200}, {400, 200}, {400, 300}});
+  ASSERT_TRUE(WaitUntil([&] { return x_.GrabRoot().pixel(400, 290) != before.pixel(400, 290); }));
+
+  const QImage after = x_.GrabRoot();
+  for (QPoint p : {QPoint(200, 200), QPoint(300, 200), QPoint(400, 250), QPoint(400, 299)})
+    EXPECT_EQ(after.pixel(p), before.pixel(p) & ~kRedBits) << p.x() << "," << p.y();
+  EXPECT_EQ(after.pixel(300, 201), before.pixel(300, 201));
+  EXPECT_EQ(after.pixel(300, 199), before.pixel(300, 199));
+  EXPECT_EQ(after.pixel(300, 250), before.pixel(300, 250));
+}
+
+TEST_F(OverlayOnX, AtScaleFactorTwoTheOverlayStillMapsOnePixelToOnePixel) {
+  QProcessEnvironment environment;
+  environment.insert("QT_SCALE_FACTOR", "2");
+  Start(environment);
+  EXPECT_EQ(x_.GeometryOnRoot(*overlay_), QRect(QPoint(0, 0), x_.RootSize()));
+
+  // Qt hands the widget whole logical pixels, so at factor 2 the pointer lands on even screen pixels.
+  const QImage before = x_.GrabRoot();
+  LeftDrag({{200, 150}, {400, 150}});
+  ASSERT_TRUE(WaitUntil([&] { return x_.GrabRoot().pixel(300, 150) != before.pixel(300, 150); }));
+  const QImage after = x_.GrabRoot();
+  EXPECT_EQ(after.pixel(200, 150), before.pixel(200, 150) & ~kRedBits);
+  EXPECT_EQ(after.pixel(399, 150), before.pixel(399, 150) & ~kRedBits);
+  EXPECT_EQ(after.pixel(300, 149), before.pixel(300, 149));
+  EXPECT_EQ(after.pixel(300, 151), before.pixel(300, 151));
+}
+
+}  // namespace
+}  // namespace potrina::test

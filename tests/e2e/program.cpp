@@ -1,0 +1,45 @@
+#include "program.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace potrina::test {
+
+Program::Program(const QProcessEnvironment& extra) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(extra);
+  process_.setProcessEnvironment(environment);
+  process_.setWorkingDirectory(folder_.path());
+  process_.setProcessChannelMode(QProcess::ForwardedChannels);
+  process_.start(qEnvironmentVariable("POTRINA_BIN"), {});
+  process_.waitForStarted();
+}
+
+Program::~Program() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.terminate();
+  if (!process_.waitForFinished(5000)) {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > timeout.count()) return false;
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+int RunTool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  process.start(program, arguments);
+  if (!process.waitForFinished(30000)) return -1;
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+}  // namespace potrina::test

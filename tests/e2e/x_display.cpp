@@ -1,0 +1,119 @@
+#include "x_display.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace potrina::test {
+namespace {
+
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+}  // namespace
+
+XDisplay::XDisplay() {
+  int screenNumber = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    return;
+  }
+  c_ = c;
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+  for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&it);
+  screen_ = it.data;
+}
+
+XDisplay::~XDisplay() {
+  if (c_) xcb_disconnect(c_);
+}
+
+QSize XDisplay::RootSize() const {
+  return QSize(screen_->width_in_pixels, screen_->height_in_pixels);
+}
+
+QImage XDisplay::GrabRoot(QRect area) const {
+  if (area.isNull()) area = QRect(QPoint(0, 0), RootSize());
+  Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+      c_,
+      xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root, int16_t(area.x()), int16_t(area.y()),
+                    uint16_t(area.width()), uint16_t(area.height()), ~0u),
+      nullptr));
+  if (!reply || reply->depth != 24) return {};
+  // A depth-24 Z pixmap arrives as 32-bit little-endian BGRX, rows unpadded beyond 4 bytes.
+  const uchar* data = xcb_get_image_data(reply.get());
+  QImage image(data, area.width(), area.height(), area.width() * 4, QImage::Format_RGB32);
+  return image.copy();
+}
+
+xcb_atom_t XDisplay::Atom(const char* name) const {
+  Reply<xcb_intern_atom_reply_t> reply(
+      xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr));
+  return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+QString XDisplay::AtomName(xcb_atom_t atom) const {
+  Reply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, atom), nullptr));
+  if (!reply) return {};
+  return QString::fromLatin1(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+}
+
+std::vector<std::uint32_t> XDisplay::Cardinals(xcb_window_t window, const char* property,
+                                               xcb_atom_t type) const {
+  Reply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, Atom(property), type, 0, 4096), nullptr));
+  if (!reply || reply->format != 32) return {};
+  const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+QString XDisplay::Utf8Property(xcb_window_t window, const char* property) const {
+  Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      c_, xcb_get_property(c_, 0, window, Atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr));
+  if (!reply) return {};
+  return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()));
+}
+
+std::optional<xcb_window_t> XDisplay::FindClient(const QString& title) const {
+  for (std::uint32_t window : Cardinals(screen_->root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW))
+    if (Utf8Property(window, "_NET_WM_NAME") == title || Utf8Property(window, "WM_NAME") == title)
+      return window;
+  return std::nullopt;
+}
+
+bool XDisplay::IsViewable(xcb_window_t window) const {
+  Reply<xcb_get_window_attributes_reply_t> reply(
+      xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window), nullptr));
+  return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+QRect XDisplay::GeometryOnRoot(xcb_window_t window) const {
+  Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), nullptr));
+  Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+      c_, xcb_translate_coordinates(c_, window, screen_->root, 0, 0), nullptr));
+  if (!geometry || !origin) return {};
+  return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+QStringList XDisplay::NetWmState(xcb_window_t window) const {
+  QStringList names;
+  for (std::uint32_t atom : Cardinals(window, "_NET_WM_STATE", XCB_ATOM_ATOM)) names << AtomName(atom);
+  return names;
+}
+
+std::vector<xcb_window_t> XDisplay::Stacking() const {
+  const auto windows = Cardinals(screen_->root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+  return {windows.begin(), windows.end()};
+}
+
+xcb_window_t XDisplay::ActiveWindow() const {
+  const auto windows = Cardinals(screen_->root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+  return windows.empty() ? xcb_window_t(XCB_WINDOW_NONE) : windows.front();
+}
+
+}  // namespace potrina::test

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace potrina::test {
+
+// A test's own connection to the X server under test: what is on screen, and what the window manager
+// says about the windows.
+class XDisplay {
+ public:
+  XDisplay();
+  ~XDisplay();
+  XDisplay(const XDisplay&) = delete;
+  XDisplay& operator=(const XDisplay&) = delete;
+
+  bool ok() const { return c_ != nullptr; }
+  QSize RootSize() const;
+  // Exactly the pixels on screen; the whole root when no area is given.
+  QImage GrabRoot(QRect area = {}) const;
+
+  std::optional<xcb_window_t> FindClient(const QString& title) const;
+  bool IsViewable(xcb_window_t window) const;
+  QRect GeometryOnRoot(xcb_window_t window) const;
+  QStringList NetWmState(xcb_window_t window) const;
+  // The managed windows, bottom first.
+  std::vector<xcb_window_t> Stacking() const;
+  xcb_window_t ActiveWindow() const;
+
+ private:
+  xcb_atom_t Atom(const char* name) const;
+  QString AtomName(xcb_atom_t atom) const;
+  std::vector<std::uint32_t> Cardinals(xcb_window_t window, const char* property, xcb_atom_t type) const;
+  QString Utf8Property(xcb_window_t window, const char* property) const;
+
+  xcb_connection_t* c_ = nullptr;
+  xcb_screen_t* screen_ = nullptr;
+};
+
+}  // namespace potrina::test

@@ -1,0 +1,55 @@
+#include <QScreen>
+#include <QtTest>
+#include <memory>
+
+#include "ui/overlay.h"
+#include "ui_support.h"
+
+using namespace potrina;
+using namespace potrina::test;
+
+// Run with QT_SCALE_FACTOR=2: widget coordinates are half the screen's pixels.
+class HiDpiTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY2(qFuzzyCompare(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0),
+             "needs QT_SCALE_FACTOR=2");
+    overlay_ = std::make_unique<Overlay>(platform_);
+    overlay_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
+  }
+  void cleanup() { overlay_.reset(); }
+
+  void surfaceKeepsOnePixelPerScreenPixel() {
+    QCOMPARE(overlay_->SurfaceScale(), 2.0);
+    QCOMPARE(overlay_->surface.size(), overlay_->size() * 2);
+  }
+
+  void strokeWidthsAreScreenPixels_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("1") << 1;
+    QTest::newRow("4") << 4;
+  }
+  void strokeWidthsAreScreenPixels() {
+    QFETCH(int, width);
+    Overlay& o = *overlay_;
+    o.state.FPenWidth = width;
+    const QImage before = o.surface;
+    LeftDrag(&o, {{50, 50}, {150, 50}});  // screen pixels (100, 100) to (300, 100)
+
+    int thickness = 0;
+    for (int y = 80; y < 120; ++y) thickness += o.surface.pixel(200, y) != before.pixel(200, y);
+    QCOMPARE(thickness, width);
+    QVERIFY(o.surface.pixel(200, 100) != before.pixel(200, 100));
+    QCOMPARE(QPoint(o.state.FLastX, o.state.FLastY), QPoint(300, 100));
+  }
+
+ private:
+  Platform platform_;
+  std::unique_ptr<Overlay> overlay_;
+};
+
+QTEST_MAIN(HiDpiTest)
+#include "hidpi_test.moc"

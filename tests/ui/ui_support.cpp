@@ -1,0 +1,61 @@
+#include "ui_support.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "ui/error_box.h"
+
+namespace potrina::test {
+namespace {
+
+void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+          Qt::KeyboardModifiers modifiers) {
+  QMouseEvent event(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, held, modifiers);
+  QApplication::sendEvent(w, &event);
+}
+
+}  // namespace
+
+void Press(QWidget* w, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+           Qt::KeyboardModifiers modifiers) {
+  Send(w, QEvent::MouseButtonPress, p, button, held, modifiers);
+}
+
+void DoubleClickPress(QWidget* w, QPoint p, Qt::MouseButton button) {
+  Send(w, QEvent::MouseButtonDblClick, p, button, button, Qt::NoModifier);
+}
+
+void Move(QWidget* w, QPoint p, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
+  Send(w, QEvent::MouseMove, p, Qt::NoButton, held, modifiers);
+}
+
+void Release(QWidget* w, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+             Qt::KeyboardModifiers modifiers) {
+  Send(w, QEvent::MouseButtonRelease, p, button, held, modifiers);
+}
+
+void LeftDrag(QWidget* w, std::initializer_list<QPoint> points) {
+  const QPoint* p = points.begin();
+  Press(w, *p, Qt::LeftButton, Qt::LeftButton);
+  for (++p; p != points.end(); ++p) Move(w, *p, Qt::LeftButton);
+  Release(w, *(points.end() - 1), Qt::LeftButton, Qt::NoButton);
+}
+
+int CountDifferences(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
+  return count;
+}
+
+ErrorBoxRecorder::ErrorBoxRecorder() {
+  SetErrorBoxPresenter([this](const QString& text) { shown_.append(text); });
+}
+
+ErrorBoxRecorder::~ErrorBoxRecorder() {
+  SetErrorBoxPresenter({});
+}
+
+}  // namespace potrina::test

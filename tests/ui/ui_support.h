@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+class QWidget;
+
+namespace potrina::test {
+
+// Sends one pointer event with exactly the buttons and modifiers given, as the window system would.
+void Press(QWidget* w, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void DoubleClickPress(QWidget* w, QPoint p, Qt::MouseButton button);
+void Move(QWidget* w, QPoint p, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void Release(QWidget* w, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// A plain left drag through the points.
+void LeftDrag(QWidget* w, std::initializer_list<QPoint> points);
+
+int CountDifferences(const QImage& a, const QImage& b);
+
+// Records what the error box would show.
+class ErrorBoxRecorder {
+ public:
+  ErrorBoxRecorder();
+  ~ErrorBoxRecorder();
+  const QStringList& shown() const { return shown_; }
+
+ private:
+  QStringList shown_;
+};
+
+}  // namespace potrina::test
