@@ -5,6 +5,8 @@
 #include "ui/overlay.h"
 
 int main(int argc, char* argv[]) {
+  // An X11 program: under a Wayland session it runs through XWayland.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("potrina"));
 

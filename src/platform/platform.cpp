@@ -8,7 +8,10 @@ namespace potrina {
 
 Platform CreatePlatform() {
   Platform platform;
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) platform.windows = CreateX11WindowSystem();
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    platform.windows = CreateX11WindowSystem();
+    if (auto screen = CreateX11Screen()) platform.screen = std::move(screen);
+  }
   return platform;
 }
 

@@ -2,16 +2,18 @@
 
 #include <memory>
 
+#include "platform/screen.h"
 #include "platform/window_system.h"
 
 namespace potrina {
 
 // The platform services the windows use, chosen once at start.
 struct Platform {
+  std::unique_ptr<Screen> screen = std::make_unique<BlankScreen>();
   std::unique_ptr<WindowSystem> windows = std::make_unique<NullWindowSystem>();
 };
 
-// The X11 services on an X display; the null ones elsewhere (offscreen tests).
+// The X11 services on an X display; blank and null ones elsewhere (offscreen tests).
 Platform CreatePlatform();
 
 }  // namespace potrina

@@ -7,8 +7,10 @@
 #include <QScreen>
 #include <cmath>
 
+#include "core/picture_files.h"
 #include "core/qt_input.h"
 #include "core/repaint.h"
+#include "core/working_files.h"
 #include "ui/error_box.h"
 
 namespace potrina {
@@ -26,10 +28,28 @@ Qt::CursorShape ToQtCursor(TCursor cursor) {
   return Qt::ArrowCursor;
 }
 
+// The screen as the overlay's own operations see it: drawing still pending reaches the display first.
+class FlushingScreen final : public Screen {
+ public:
+  FlushingScreen(Overlay& overlay, Screen& screen) : overlay_(overlay), screen_(screen) {}
+  QSize Size() const override { return screen_.Size(); }
+  int Depth() const override { return screen_.Depth(); }
+  QImage Grab(const QRect& area) override {
+    overlay_.FlushDrawing();
+    return screen_.Grab(area);
+  }
+
+ private:
+  Overlay& overlay_;
+  Screen& screen_;
+};
+
 }  // namespace
 
 Overlay::Overlay(Platform& platform, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), platform_(platform) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      platform_(platform),
+      screen_(std::make_unique<FlushingScreen>(*this, *platform.screen)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kAppTitle);
   QFont formFont(QStringLiteral("ＭＳ Ｐゴシック"));
@@ -44,7 +64,7 @@ Overlay::Overlay(Platform& platform, QWidget* parent)
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) scale_ = screen->devicePixelRatio();
   canvas.PixelsPerInch = 96.0 * scale_;
-  canvas.OnChanged = [this](const QRect& area) { update(ToWidget(area)); };
+  canvas.OnChanged = [this](const QRect& area) { Show(area); };
 
   Guarded([this] { FormCreate(); });
 }
@@ -59,6 +79,9 @@ void Overlay::FormCreate() {
   state.FToolMode = tmNone;
   canvas.Brush.Style = bsClear;
   state.FCaptureCount = 0;
+  // Not shown yet: this is the bare desktop.
+  CaptureBackground();
+  KeepInitialScreen();
 }
 
 // The settings file is not read yet: start as a run without one would.
@@ -75,15 +98,53 @@ void Overlay::CoverPrimaryScreen() {
   if (!screen) return;
   // Set outright: without a window manager a full-screen request does nothing.
   setGeometry(screen->geometry());
-  const QSize pixels(int(std::lround(screen->geometry().width() * scale_)),
-                     int(std::lround(screen->geometry().height() * scale_)));
-  surface = QImage(pixels, QImage::Format_RGB32);
+  surface = QImage(screen_->Size(), QImage::Format_RGB32);
   InvalidateArea(surface.rect());
 }
 
 void Overlay::InvalidateArea(const QRect& surfaceArea) {
   RepaintArea(surface, state.FBackground, surfaceArea, ToQColor(clBtnFace));
-  update(ToWidget(surfaceArea));
+  Show(surfaceArea);
+}
+
+void Overlay::Show(const QRect& surfaceArea) {
+  const QRect area = ToWidget(surfaceArea);
+  unflushed_ += area;
+  update(area);
+}
+
+void Overlay::FlushDrawing() {
+  if (isVisible() && !unflushed_.isEmpty()) repaint(unflushed_);
+}
+
+void Overlay::CaptureBackground() {
+  potrina::CaptureBackground(state, *screen_);
+}
+void Overlay::KeepInitialScreen() {
+  potrina::KeepInitialScreen();
+}
+void Overlay::DeleteWorkingFiles() {
+  potrina::DeleteWorkingFiles();
+}
+void Overlay::SaveRegionCapture(int X, int Y) {
+  potrina::SaveRegionCapture(state, *screen_, X, Y);
+}
+void Overlay::SaveScreenSnapshot() {
+  potrina::SaveScreenSnapshot(state, *screen_);
+}
+
+void Overlay::SaveFullScreen() {
+  // The cross comes back whether or not the picture was written.
+  struct CrossAfterwards {
+    Overlay& overlay;
+    ~CrossAfterwards() { overlay.SetCursor(crCross); }
+  } cross{*this};
+  potrina::SaveFullScreen(state, *screen_);
+}
+
+void Overlay::N3Click() {
+  LoadInitialScreen(state);
+  canvas.Draw(0, 0, state.FBackground);
 }
 
 void Overlay::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -117,6 +178,7 @@ QRect Overlay::ToWidget(const QRect& surfaceArea) const {
 }
 
 void Overlay::paintEvent(QPaintEvent* event) {
+  unflushed_ -= event->region();
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect& area : event->region()) {
@@ -133,6 +195,8 @@ void Overlay::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   Guarded([this] {
     if (QWindow* window = windowHandle()) platform_.windows->KeepOutOfTaskbar(window);
+    // Shown again means repainted: the background, without what was drawn before.
+    InvalidateArea(surface.rect());
   });
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
+#include <memory>
 
 #include "core/canvas.h"
 #include "core/gestures.h"
@@ -24,12 +26,22 @@ class Overlay : public QWidget, private GestureHost {
   Canvas canvas{&surface};
 
   void FormCreate();
+  void N3Click();
   void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void FormMouseMove(TShiftState shift, int x, int y);
   void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);
 
   // The repaint: the area gets the background picture again, or the window colour without one.
   void InvalidateArea(const QRect& surfaceArea);
+  // Sends drawing not yet on screen to the display, so that a grab sees it.
+  void FlushDrawing();
+
+  void CaptureBackground();
+  void KeepInitialScreen();
+  void DeleteWorkingFiles();
+  void SaveRegionCapture(int X, int Y);
+  void SaveFullScreen();
+  void SaveScreenSnapshot();
 
   // Surface pixels per widget pixel.
   double SurfaceScale() const { return scale_; }
@@ -48,12 +60,16 @@ class Overlay : public QWidget, private GestureHost {
 
   void LoadSettings();
   void CoverPrimaryScreen();
+  void Show(const QRect& surfaceArea);
   void Press(QMouseEvent* event, TShiftState extra);
   QPoint ToSurface(const QPointF& widgetPoint) const;
   QRect ToWidget(const QRect& surfaceArea) const;
 
   Platform& platform_;
+  // Every grab goes through here, so it sees what was drawn just before.
+  std::unique_ptr<Screen> screen_;
   double scale_ = 1.0;
+  QRegion unflushed_;
   Gestures gestures_{state, canvas, *this};
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <memory>
 
 #include "program.h"
@@ -11,24 +13,31 @@ namespace {
 const QString kTitle = QStringLiteral("ポトリナ");
 constexpr QRgb kRedBits = 0x00FF0000;  // the start-up marker colour, as the screen stores it
 
+// Red always present, so the red marker shows everywhere; no two neighbours alike.
+QImage DesktopPicture(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixel(x, y, qRgb(0x80 | (x & 0x7F), (y * 3) & 0xFF, (x + y) & 0xFF));
+  return image;
+}
+
 // Started program whose overlay is mapped and painted.
 class OverlayOnX : public ::testing::Test {
  protected:
   void Start(const QProcessEnvironment& extra = {}) {
     ASSERT_TRUE(x_.ok());
+    x_.SetRootPicture(DesktopPicture(x_.RootSize()));
+    // The desktop as it is, the tray host's panel included.
+    desktop_ = x_.GrabRoot();
     program_ = std::make_unique<Program>(extra);
     ASSERT_TRUE(WaitUntil([&] {
       overlay_ = x_.FindClient(kTitle);
       return overlay_ && x_.IsViewable(*overlay_);
     })) << "the overlay never mapped";
-    // Painted: the window colour everywhere, no desktop black left.
-    ASSERT_TRUE(WaitUntil([&] {
-      const QImage screen = x_.GrabRoot();
-      const QRgb first = screen.pixel(0, 0);
-      return (first & 0xFFFFFF) != 0 && screen.pixel(screen.width() - 1, screen.height() - 1) == first &&
-             screen.pixel(screen.width() / 2, screen.height() / 2) == first;
-    })) << "the overlay never showed";
   }
+
+  QString InProgramFolder(const QString& name) const { return QDir(program_->folder()).filePath(name); }
 
   void LeftDrag(std::initializer_list<QPoint> points) {
     QStringList arguments;
@@ -53,6 +62,7 @@ class OverlayOnX : public ::testing::Test {
   }
 
   XDisplay x_;
+  QImage desktop_;
   std::unique_ptr<Program> program_;
   std::optional<xcb_window_t> overlay_;
 };
@@ -80,6 +90,14 @@ TEST_F(OverlayOnX, CoversTheScreenStaysOnTopTakesTheFocusAndStaysOutOfTheTaskbar
   EXPECT_EQ(x_.GrabRoot().pixel(150, 150), overlayColour);
   other.kill();
   other.waitForFinished();
+}
+
+TEST_F(OverlayOnX, StartsOverTheFrozenDesktopAndKeepsItAsTheInitialScreen) {
+  Start();
+  EXPECT_TRUE(x_.GrabRoot() == desktop_);
+  const QImage initial(InProgramFolder("111.BMP"), "BMP");  // read by Qt, not by our reader
+  EXPECT_TRUE(initial.convertToFormat(QImage::Format_RGB32) == desktop_);
+  EXPECT_FALSE(QFile::exists(InProgramFolder("123.BMP")));
 }
 
 TEST_F(OverlayOnX, LeftDragDrawsAOnePixelMarkerStroke) {

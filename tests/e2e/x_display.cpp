@@ -1,5 +1,6 @@
 #include "x_display.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -46,8 +47,36 @@ QImage XDisplay::GrabRoot(QRect area) const {
   if (!reply || reply->depth != 24) return {};
   // A depth-24 Z pixmap arrives as 32-bit little-endian BGRX, rows unpadded beyond 4 bytes.
   const uchar* data = xcb_get_image_data(reply.get());
-  QImage image(data, area.width(), area.height(), area.width() * 4, QImage::Format_RGB32);
-  return image.copy();
+  QImage image = QImage(data, area.width(), area.height(), area.width() * 4, QImage::Format_RGB32).copy();
+  // The pad byte comes as the server keeps it; Qt compares it too.
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) row[x] |= 0xFF000000u;
+  }
+  return image;
+}
+
+void XDisplay::SetRootPicture(const QImage& picture) const {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  const xcb_pixmap_t pixmap = xcb_generate_id(c_);
+  xcb_create_pixmap(c_, screen_->root_depth, pixmap, screen_->root, uint16_t(image.width()),
+                    uint16_t(image.height()));
+  const xcb_gcontext_t gc = xcb_generate_id(c_);
+  xcb_create_gc(c_, gc, pixmap, 0, nullptr);
+  // In bands of rows, each well inside the largest request a server takes.
+  const int rowsPerRequest = std::max(1, (1 << 18) / std::max(1, image.width()));
+  for (int y = 0; y < image.height(); y += rowsPerRequest) {
+    const int rows = std::min(rowsPerRequest, image.height() - y);
+    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, uint16_t(image.width()), uint16_t(rows), 0,
+                  int16_t(y), 0, screen_->root_depth, uint32_t(image.width() * rows * 4),
+                  image.constScanLine(y));
+  }
+  const uint32_t background = pixmap;
+  xcb_change_window_attributes(c_, screen_->root, XCB_CW_BACK_PIXMAP, &background);
+  xcb_clear_area(c_, 0, screen_->root, 0, 0, 0, 0);
+  xcb_free_gc(c_, gc);
+  xcb_free_pixmap(c_, pixmap);
+  Reply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
 }
 
 xcb_atom_t XDisplay::Atom(const char* name) const {

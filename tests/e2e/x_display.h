@@ -25,6 +25,9 @@ class XDisplay {
   // Exactly the pixels on screen; the whole root when no area is given.
   QImage GrabRoot(QRect area = {}) const;
 
+  // Shows the picture as the desktop background.
+  void SetRootPicture(const QImage& picture) const;
+
   std::optional<xcb_window_t> FindClient(const QString& title) const;
   bool IsViewable(xcb_window_t window) const;
   QRect GeometryOnRoot(xcb_window_t window) const;

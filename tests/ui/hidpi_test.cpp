@@ -2,6 +2,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "fake_screen.h"
 #include "ui/overlay.h"
 #include "ui_support.h"
 
@@ -16,11 +17,18 @@ class HiDpiTest : public QObject {
   void init() {
     QVERIFY2(qFuzzyCompare(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0),
              "needs QT_SCALE_FACTOR=2");
+    folder_ = std::make_unique<TemporaryCurrentFolder>();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    platform_.screen =
+        std::make_unique<FakeScreen>(PatternDesktop(screen->geometry().size() * screen->devicePixelRatio()));
     overlay_ = std::make_unique<Overlay>(platform_);
     overlay_->show();
     QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
   }
-  void cleanup() { overlay_.reset(); }
+  void cleanup() {
+    overlay_.reset();
+    folder_.reset();
+  }
 
   void surfaceKeepsOnePixelPerScreenPixel() {
     QCOMPARE(overlay_->SurfaceScale(), 2.0);
@@ -47,6 +55,7 @@ class HiDpiTest : public QObject {
   }
 
  private:
+  std::unique_ptr<TemporaryCurrentFolder> folder_;
   Platform platform_;
   std::unique_ptr<Overlay> overlay_;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/colors.h"
+#include "fake_screen.h"
 #include "ui/error_box.h"
 #include "ui/overlay.h"
 #include "ui_support.h"
@@ -12,7 +13,7 @@ using namespace potrina::test;
 
 namespace {
 
-// What the marker leaves over the plain window colour: D AND NOT P.
+// What the marker leaves over a pixel: D AND NOT P.
 QRgb MarkerOver(QRgb destination, TColor marker) {
   const QRgb pen = ToQColor(marker).rgb();
   return 0xFF000000u | (destination & ~pen);
@@ -32,11 +33,18 @@ class OverlayTest : public QObject {
 
  private slots:
   void init() {
+    folder_ = std::make_unique<TemporaryCurrentFolder>();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    platform_.screen =
+        std::make_unique<FakeScreen>(PatternDesktop(screen->geometry().size() * screen->devicePixelRatio()));
     overlay_ = std::make_unique<Overlay>(platform_);
     overlay_->show();
     QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
   }
-  void cleanup() { overlay_.reset(); }
+  void cleanup() {
+    overlay_.reset();
+    folder_.reset();
+  }
 
   void windowCoversThePrimaryScreenFramelessOnTopWithTheCrossPointer() {
     Overlay& o = *overlay_;
@@ -47,8 +55,8 @@ class OverlayTest : public QObject {
     QCOMPARE(o.geometry(), QGuiApplication::primaryScreen()->geometry());
     QCOMPARE(o.cursor().shape(), Qt::CrossCursor);
     QCOMPARE(o.surface.size(), QGuiApplication::primaryScreen()->geometry().size());
-    // No background picture yet: the surface shows the plain window colour.
-    QCOMPARE(o.surface.pixelColor(5, 5), ToQColor(clBtnFace));
+    // Shown over the frozen desktop.
+    QCOMPARE(o.surface, platform_.screen->Grab(o.surface.rect()));
   }
 
   void startStateIsAFreshRunsState() {
@@ -68,10 +76,8 @@ class OverlayTest : public QObject {
     const QImage before = o.surface;
     LeftDrag(&o, {{100, 100}, {200, 100}, {200, 160}});
 
-    const QRgb expected = MarkerOver(before.pixel(150, 100), o.state.FMarkerColor);
-    QCOMPARE(o.surface.pixel(100, 100), expected);
-    QCOMPARE(o.surface.pixel(150, 100), expected);
-    QCOMPARE(o.surface.pixel(200, 130), expected);
+    for (QPoint p : {QPoint(100, 100), QPoint(150, 100), QPoint(200, 130)})
+      QCOMPARE(o.surface.pixel(p), MarkerOver(before.pixel(p), o.state.FMarkerColor));
     QCOMPARE(o.surface.pixel(150, 130), before.pixel(150, 130));
     QCOMPARE(o.state.FToolMode, tmFreehand);
     QCOMPARE(o.state.FDragging, std::uint8_t(0));
@@ -269,6 +275,7 @@ class OverlayTest : public QObject {
   }
 
  private:
+  std::unique_ptr<TemporaryCurrentFolder> folder_;
   Platform platform_;
   std::unique_ptr<Overlay> overlay_;
 };

@@ -1,9 +1,12 @@
 #include "ui_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QWidget>
 
+#include "fake_screen.h"
 #include "ui/error_box.h"
 
 namespace potrina::test {
@@ -48,6 +51,30 @@ int CountDifferences(const QImage& a, const QImage& b) {
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
   return count;
+}
+
+QImage PatternDesktop(QSize size, int seed) {
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixel(x, y, qRgb((x * 7 + seed) & 0xFF, (y * 5 + seed * 3) & 0xFF, (x * 3 + y * 11) & 0xFF));
+  return image;
+}
+
+TemporaryCurrentFolder::TemporaryCurrentFolder() : previous_(QDir::currentPath()) {
+  QTemporaryDir folder;
+  folder.setAutoRemove(false);
+  path_ = folder.path();
+  QDir::setCurrent(path_);
+}
+
+TemporaryCurrentFolder::~TemporaryCurrentFolder() {
+  QDir::setCurrent(previous_);
+  QDir(path_).removeRecursively();
+}
+
+QString TemporaryCurrentFolder::path() const {
+  return path_;
 }
 
 ErrorBoxRecorder::ErrorBoxRecorder() {

@@ -23,6 +23,18 @@ void LeftDrag(QWidget* w, std::initializer_list<QPoint> points);
 
 int CountDifferences(const QImage& a, const QImage& b);
 
+// A fresh current folder for the working files, left again with the object.
+class TemporaryCurrentFolder {
+ public:
+  TemporaryCurrentFolder();
+  ~TemporaryCurrentFolder();
+  QString path() const;
+
+ private:
+  QString previous_;
+  QString path_;
+};
+
 // Records what the error box would show.
 class ErrorBoxRecorder {
  public:

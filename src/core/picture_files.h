@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "core/overlay_state.h"
+#include "platform/screen.h"
+
+namespace potrina {
+
+// The picture as JPEG or as BMP in the display's depth, written whole or not at all; no pixels give an
+// empty file. Fails with "ファイル %s を作成できません" (full name) or "JPEG エラー #%d".
+void SavePicture(const QImage& picture, const QString& path, bool asJpeg, int bmpBitsPerPixel);
+
+// The rectangle from the selection's anchor to (X, Y), numbered CaptureN.
+void SaveRegionCapture(OverlayState& state, Screen& screen, int X, int Y);
+// The whole screen, numbered PotrinaN.
+void SaveFullScreen(OverlayState& state, Screen& screen);
+// The whole screen as Potri.JPG or Potri.BMP, replacing the last one.
+void SaveScreenSnapshot(const OverlayState& state, Screen& screen);
+
+}  // namespace potrina

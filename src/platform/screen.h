@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+namespace potrina {
+
+// The primary screen, in its own pixels whatever the scale factor.
+class Screen {
+ public:
+  virtual ~Screen() = default;
+  virtual QSize Size() const = 0;
+  // Bits per pixel of the display's colour depth, as saved pictures carry it.
+  virtual int Depth() const = 0;
+  // Exactly what is on screen in the area, as Format_RGB32; pixels outside the screen are black.
+  // The area is never empty.
+  virtual QImage Grab(const QRect& area) = 0;
+};
+
+// Where nothing can be grabbed: a black screen of the given size.
+class BlankScreen final : public Screen {
+ public:
+  explicit BlankScreen(QSize size = QSize(640, 480)) : size_(size) {}
+  QSize Size() const override { return size_; }
+  int Depth() const override { return 24; }
+  QImage Grab(const QRect& area) override {
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    return image;
+  }
+
+ private:
+  QSize size_;
+};
+
+}  // namespace potrina

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+
+#include "platform/screen.h"
+
+namespace potrina::test {
+
+// A screen that shows a picture of our choosing; counts its grabs.
+class FakeScreen final : public Screen {
+ public:
+  explicit FakeScreen(QImage desktop) : desktop(std::move(desktop)) {}
+
+  QSize Size() const override { return desktop.size(); }
+  int Depth() const override { return depth; }
+  QImage Grab(const QRect& area) override {
+    ++grabs;
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.drawImage(QPoint(0, 0), desktop, area);
+    return image;
+  }
+
+  QImage desktop;
+  int depth = 24;
+  int grabs = 0;
+};
+
+// Every pixel differs from its neighbours, so an offset or a swapped channel shows.
+QImage PatternDesktop(QSize size, int seed = 0);
+
+}  // namespace potrina::test
