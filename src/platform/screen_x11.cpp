@@ -66,10 +66,11 @@ class ShmSegment {
 
 class X11Screen final : public Screen {
  public:
-  X11Screen(xcb_connection_t* c, xcb_screen_t* screen, QRect onRoot, int bitsPerPixel)
+  X11Screen(xcb_connection_t* c, xcb_screen_t* screen, QRect onRoot, int bitsPerPixel,
+            GrabTransport transport)
       : c_(c), root_(screen->root), depth_(screen->root_depth), bitsPerPixel_(bitsPerPixel), onRoot_(onRoot) {
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
-    useShm_ = shm && shm->present;
+    useShm_ = transport == GrabTransport::SharedMemoryWherePossible && shm && shm->present;
   }
 
   QSize Size() const override { return onRoot_.size(); }
@@ -163,7 +164,7 @@ int BitsPerPixelOfDepth(const xcb_setup_t* setup, int depth) {
 
 }  // namespace
 
-std::unique_ptr<Screen> CreateX11Screen() {
+std::unique_ptr<Screen> CreateX11Screen(GrabTransport transport) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   QScreen* primary = QGuiApplication::primaryScreen();
   if (!x11 || !x11->connection() || !primary) return nullptr;
@@ -179,7 +180,7 @@ std::unique_ptr<Screen> CreateX11Screen() {
   const qreal scale = primary->devicePixelRatio();
   const QRect onRoot(logical.topLeft(),
                      QSize(qRound(logical.width() * scale), qRound(logical.height() * scale)));
-  return std::make_unique<X11Screen>(c, screen, onRoot, bitsPerPixel);
+  return std::make_unique<X11Screen>(c, screen, onRoot, bitsPerPixel, transport);
 }
 
 }  // namespace potrina

@@ -10,6 +10,10 @@ namespace potrina {
 // Both need the application running on the xcb platform; they share its connection, so a grab sees
 // everything the program sent the server before it.
 std::unique_ptr<WindowSystem> CreateX11WindowSystem();
-std::unique_ptr<Screen> CreateX11Screen();
+
+// Grabs go through shared memory where the server can reach ours, else over the socket.
+enum class GrabTransport { SharedMemoryWherePossible, SocketOnly };
+// Null when the display's pixel layout is not one we read.
+std::unique_ptr<Screen> CreateX11Screen(GrabTransport transport = GrabTransport::SharedMemoryWherePossible);
 
 }  // namespace potrina

@@ -1,0 +1,236 @@
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QtTest>
+#include <memory>
+
+#include "core/bmp.h"
+#include "fake_screen.h"
+#include "ui/error_box.h"
+#include "ui/overlay.h"
+#include "ui_support.h"
+
+using namespace potrina;
+using namespace potrina::test;
+
+namespace {
+
+QImage Read(const QString& path) {
+  QImage image(path);  // Qt's own readers, not ours
+  return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool Exists(const char* name) {
+  return QFile::exists(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+// The overlay's screen pictures and files, over a fake screen, in a fresh current folder per test.
+class PicturesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    folder_ = std::make_unique<TemporaryCurrentFolder>();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    auto fake =
+        std::make_unique<FakeScreen>(PatternDesktop(screen->geometry().size() * screen->devicePixelRatio()));
+    screen_ = fake.get();
+    platform_.screen = std::move(fake);
+    errors_ = std::make_unique<ErrorBoxRecorder>();
+  }
+  void cleanup() {
+    overlay_.reset();
+    errors_.reset();
+    folder_.reset();
+  }
+
+  void startUpFreezesTheDesktopAndKeepsItAsTheInitialScreen() {
+    Start();
+    QVERIFY(errors_->shown().isEmpty());
+    QVERIFY(!Exists("123.BMP"));
+    QCOMPARE(Read("111.BMP"), screen_->desktop);
+    QCOMPARE(overlay_->state.FBackground, screen_->desktop);
+    QCOMPARE(overlay_->surface, screen_->desktop);
+  }
+
+  void aStaleInitialScreenFromAnEarlierRunIsReplaced() {
+    WriteFile("111.BMP", "left by a run that crashed");
+    Start();
+    QVERIFY(errors_->shown().isEmpty());
+    QCOMPARE(Read("111.BMP"), screen_->desktop);
+  }
+
+  void linksPlantedAtTheWorkingFileNamesAreReplacedNotFollowed() {
+    WriteFile("victim", "keep me");
+    QVERIFY(QFile::link("victim", "123.BMP"));
+    QVERIFY(QFile::link("victim", "111.BMP"));
+    Start();
+    QCOMPARE(ReadFile("victim"), QByteArray("keep me"));
+    QVERIFY(!QFileInfo("111.BMP").isSymLink());
+    QCOMPARE(Read("111.BMP"), screen_->desktop);
+  }
+
+  void aFolderThatTakesNoFileLeavesTheOverlayWithoutBackground() {
+    // Running as any user: a current folder that no longer exists takes no file.
+    QVERIFY(QDir().rmdir(QDir::currentPath()));
+    Start();
+    QCOMPARE(errors_->shown(), QStringList{QStringLiteral("ファイル 123.BMP を作成できません.")});
+    QVERIFY(overlay_->state.FBackground.isNull());
+    QCOMPARE(overlay_->surface.pixelColor(10, 10), ToQColor(clBtnFace));
+    QVERIFY(QDir().mkpath(folder_->path()));
+  }
+
+  void workingFilesFollowThePhases() {
+    Start();
+    overlay_->CaptureBackground();  // a capture while visible, as text mode and settings take
+    QVERIFY(Exists("123.BMP") && Exists("111.BMP"));
+    overlay_->DeleteWorkingFiles();  // going resident or exiting
+    QVERIFY(!Exists("123.BMP") && !Exists("111.BMP"));
+    overlay_->DeleteWorkingFiles();  // missing files are passed over
+    overlay_->CaptureBackground();   // coming back
+    overlay_->KeepInitialScreen();
+    QVERIFY(!Exists("123.BMP") && Exists("111.BMP"));
+  }
+
+  void backToTheInitialScreenCoversAnnotationsAndALaterBackground() {
+    Start();
+    const QImage initial = screen_->desktop;
+    LeftDrag(overlay_.get(), {{50, 50}, {250, 50}});
+    screen_->desktop = PatternDesktop(initial.size(), 99);
+    overlay_->CaptureBackground();
+    QCOMPARE(overlay_->state.FBackground, screen_->desktop);
+
+    for (int i = 0; i < 3; ++i) {
+      Guarded([&] { overlay_->N3Click(); });
+      QCOMPARE(overlay_->surface, initial);
+      QCOMPARE(overlay_->state.FBackground, initial);
+    }
+    QVERIFY(errors_->shown().isEmpty());
+    overlay_->InvalidateArea(QRect(0, 0, 100, 100));  // later repaints show it too
+    QCOMPARE(overlay_->surface, initial);
+  }
+
+  void backToTheInitialScreenWithoutTheFileLeavesTheBackgroundEmpty() {
+    Start();
+    LeftDrag(overlay_.get(), {{50, 50}, {250, 50}});
+    const QImage annotated = overlay_->surface;
+    QVERIFY(QFile::remove("111.BMP"));
+    Guarded([&] { overlay_->N3Click(); });
+    QCOMPARE(errors_->shown(), QStringList{QStringLiteral("ファイル 111.BMP は開けません.")});
+    QVERIFY(overlay_->state.FBackground.isNull());
+    QCOMPARE(overlay_->surface, annotated);
+  }
+
+  void savedNamesCountersAndFormats() {
+    Start();
+    OverlayState& s = overlay_->state;
+    overlay_->SaveFullScreen();
+    QVERIFY(Exists("Potrina1.bmp"));
+    QCOMPARE(Read("Potrina1.bmp"), screen_->desktop);
+
+    QVERIFY(QDir().mkdir("pics"));
+    s.FSavePath = QStringLiteral("pics");
+    s.FSaveAsJpeg = true;
+    s.FStartX = 10;
+    s.FStartY = 20;
+    for (int i = 0; i < 3; ++i) overlay_->SaveRegionCapture(60, 50);
+    QCOMPARE(s.FCaptureCount, 3);
+    QCOMPARE(QDir("pics").entryList(QDir::Files),
+             (QStringList{"Capture1.jpg", "Capture2.jpg", "Capture3.jpg"}));
+    QCOMPARE(Read("pics/Capture3.jpg").size(), QSize(50, 30));
+
+    s.FSaveAsJpeg = false;  // switching keeps counting
+    overlay_->SaveRegionCapture(60, 50);
+    overlay_->SaveFullScreen();
+    QVERIFY(QFile::exists("pics/Capture4.bmp"));
+    QVERIFY(QFile::exists("pics/Potrina2.bmp"));
+
+    overlay_->SaveScreenSnapshot();
+    s.FSaveAsJpeg = true;
+    overlay_->SaveScreenSnapshot();
+    overlay_->SaveScreenSnapshot();
+    QVERIFY(QFile::exists("pics/Potri.BMP"));
+    QVERIFY(QFile::exists("pics/Potri.JPG"));
+    QCOMPARE(QDir("pics").entryList(QDir::Files | QDir::Hidden).size(),
+             7);  // nothing half-written beside them
+  }
+
+  void aRegionCaptureHoldsExactlyTheRectangleBetweenItsCorners_data() {
+    QTest::addColumn<QPoint>("anchor");
+    QTest::addColumn<QPoint>("release");
+    QTest::newRow("down and right") << QPoint(100, 50) << QPoint(300, 250);
+    QTest::newRow("up and left") << QPoint(300, 250) << QPoint(100, 50);
+    QTest::newRow("up and right") << QPoint(100, 250) << QPoint(300, 50);
+  }
+  void aRegionCaptureHoldsExactlyTheRectangleBetweenItsCorners() {
+    QFETCH(QPoint, anchor);
+    QFETCH(QPoint, release);
+    Start();
+    overlay_->state.FStartX = anchor.x();
+    overlay_->state.FStartY = anchor.y();
+    overlay_->SaveRegionCapture(release.x(), release.y());
+    QCOMPARE(Read("Capture1.bmp"), screen_->desktop.copy(100, 50, 200, 200));
+  }
+
+  void aRegionWithoutWidthOrHeightTakesANumberAndWritesAnEmptyFile() {
+    Start();
+    overlay_->state.FStartX = 100;
+    overlay_->state.FStartY = 50;
+    overlay_->SaveRegionCapture(100, 250);
+    overlay_->state.FSaveAsJpeg = true;
+    overlay_->SaveRegionCapture(300, 50);
+    QCOMPARE(QFileInfo("Capture1.bmp").size(), 0);
+    QCOMPARE(QFileInfo("Capture2.jpg").size(), 0);
+    QCOMPARE(overlay_->state.FCaptureCount, 2);
+  }
+
+  void aFolderThatTakesNoFileShowsTheFullNameAndKeepsTheNumber() {
+    Start();
+    overlay_->state.FSavePath = QStringLiteral("missing");
+    overlay_->setCursor(Qt::DragMoveCursor);
+    Guarded([&] { overlay_->SaveFullScreen(); });
+    Guarded([&] { overlay_->SaveFullScreen(); });
+    QCOMPARE(errors_->shown(),
+             (QStringList{QStringLiteral("ファイル missing/Potrina1.bmp を作成できません."),
+                          QStringLiteral("ファイル missing/Potrina2.bmp を作成できません.")}));
+    QCOMPARE(overlay_->state.FScreenSaveCount, 2);
+    QCOMPARE(overlay_->cursor().shape(), Qt::CrossCursor);  // also after a failure
+  }
+
+  void savedBmpFilesCarryTheDisplaysDepth() {
+    Start();
+    screen_->depth = 16;
+    overlay_->SaveFullScreen();
+    QFile file("Potrina1.bmp");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(int(uchar(file.readAll().at(28))), 16);
+  }
+
+ private:
+  void Start() {
+    overlay_ = std::make_unique<Overlay>(platform_);
+    overlay_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
+  }
+  static void WriteFile(const char* name, const QByteArray& bytes) {
+    QFile file(QString::fromLatin1(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  static QByteArray ReadFile(const char* name) {
+    QFile file(QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  std::unique_ptr<TemporaryCurrentFolder> folder_;
+  std::unique_ptr<ErrorBoxRecorder> errors_;
+  Platform platform_;
+  FakeScreen* screen_ = nullptr;
+  std::unique_ptr<Overlay> overlay_;
+};
+
+QTEST_MAIN(PicturesTest)
+#include "pictures_test.moc"

@@ -1,0 +1,136 @@
+#include <QProcess>
+#include <QtTest>
+#include <memory>
+
+#include "../e2e/x_display.h"
+#include "../ui/ui_support.h"
+#include "core/screen_grab.h"
+#include "platform/platform.h"
+#include "platform/x11.h"
+#include "ui/overlay.h"
+
+using namespace potrina;
+using namespace potrina::test;
+
+namespace {
+
+QImage Desktop(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixel(x, y, qRgb(0x80 | (x & 0x7F), (y * 3) & 0xFF, (x + y) & 0xFF));
+  return image;
+}
+
+QString Identify(const QString& format, const QString& file) {
+  QProcess identify;
+  identify.start("identify", {"-format", format, file});
+  identify.waitForFinished();
+  return QString::fromLocal8Bit(identify.readAllStandardOutput()).trimmed();
+}
+
+double MeanDifference(const QImage& a, const QImage& b) {
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+    }
+  return sum / (3.0 * a.width() * a.height());
+}
+
+}  // namespace
+
+// The real screen of a real X server (run inside scripts/xsession), from inside the program's process.
+class X11ScreenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(x_.ok());
+    x_.SetRootPicture(Desktop(x_.RootSize()));
+  }
+  void init() { folder_ = std::make_unique<TemporaryCurrentFolder>(); }
+  void cleanup() {
+    overlay_.reset();
+    folder_.reset();
+  }
+
+  void grabsExactlyWhatIsOnScreen_data() {
+    QTest::addColumn<bool>("socketOnly");
+    QTest::newRow("shared memory") << false;
+    QTest::newRow("socket") << true;
+  }
+  void grabsExactlyWhatIsOnScreen() {
+    QFETCH(bool, socketOnly);
+    auto screen =
+        CreateX11Screen(socketOnly ? GrabTransport::SocketOnly : GrabTransport::SharedMemoryWherePossible);
+    QVERIFY(screen);
+    QCOMPARE(screen->Size(), x_.RootSize());
+    QCOMPARE(screen->Depth(), 24);
+    const QImage onScreen = x_.GrabRoot();
+    QVERIFY(GrabScreen(*screen) == onScreen);
+    QVERIFY(GrabScreenRect(*screen, 200, 100, 30, 40) == onScreen.copy(30, 40, 200, 100));
+    // A second, smaller grab reuses what the first set up.
+    QVERIFY(GrabScreenRect(*screen, 7, 5, 1, 2) == onScreen.copy(1, 2, 7, 5));
+  }
+
+  void pixelsOutsideTheScreenAreBlack() {
+    auto screen = CreateX11Screen();
+    const QSize size = screen->Size();
+    const QImage onScreen = x_.GrabRoot();
+    const QImage corner = GrabScreenRect(*screen, 50, 40, -10, -20);
+    QCOMPARE(corner.size(), QSize(50, 40));
+    QCOMPARE(corner.pixel(0, 0), qRgb(0, 0, 0));
+    QCOMPARE(corner.pixel(49, 19), qRgb(0, 0, 0));
+    QCOMPARE(corner.pixel(10, 20), onScreen.pixel(0, 0));
+    QCOMPARE(corner.pixel(49, 39), onScreen.pixel(39, 19));
+
+    const QImage beyond = GrabScreenRect(*screen, 30, 30, size.width() + 5, 0);
+    QCOMPARE(beyond.size(), QSize(30, 30));
+    QCOMPARE(beyond.pixel(15, 15), qRgb(0, 0, 0));
+  }
+
+  void drawingJustDoneOrJustUndoneIsWhatTheGrabSees() {
+    StartOverlay();
+    Overlay& o = *overlay_;
+    o.state.FMarker = false;
+    o.state.FPenMode = pmCopy;
+    o.state.FPenColor = 0x00FF00FF;  // magenta, found nowhere on the desktop
+    LeftDrag(&o, {{100, 300}, {600, 300}});
+    o.SaveFullScreen();  // no event loop turn in between
+    QCOMPARE(QImage("Potrina1.bmp").pixel(350, 300), qRgb(255, 0, 255));
+
+    o.InvalidateArea(QRect(90, 290, 520, 20));  // as a band removed right before a capture
+    o.SaveFullScreen();
+    QCOMPARE(QImage("Potrina2.bmp").pixel(350, 300), Desktop(x_.RootSize()).pixel(350, 300));
+  }
+
+  void savedJpegIsReadByOtherToolsAsQualityNinetyFourTwoZero() {
+    StartOverlay();
+    overlay_->state.FSaveAsJpeg = true;
+    overlay_->SaveFullScreen();
+    QCOMPARE(Identify("%Q", "Potrina1.jpg"), QStringLiteral("90"));
+    QCOMPARE(Identify("%[jpeg:sampling-factor]", "Potrina1.jpg"), QStringLiteral("2x2,1x1,1x1"));
+    const QImage decoded = QImage("Potrina1.jpg").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(decoded.size(), x_.RootSize());
+    QVERIFY2(MeanDifference(decoded, x_.GrabRoot()) < 4.0, "the picture is not the screen");
+  }
+
+ private:
+  void StartOverlay() {
+    platform_ = CreatePlatform();
+    overlay_ = std::make_unique<Overlay>(platform_);
+    overlay_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
+  }
+
+  XDisplay x_;
+  std::unique_ptr<TemporaryCurrentFolder> folder_;
+  Platform platform_;
+  std::unique_ptr<Overlay> overlay_;
+};
+
+QTEST_MAIN(X11ScreenTest)
+#include "x11_screen_test.moc"
