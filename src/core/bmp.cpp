@@ -83,20 +83,28 @@ std::optional<Layout> ParseLayout(std::span<const uchar> file, std::uint64_t fil
   return layout;
 }
 
-QRgb PixelAt(const Layout& layout, std::span<const uchar> file, const uchar* p) {
+// One row of the file's pixels into Format_RGB32.
+void DecodeRow(const Layout& layout, std::span<const uchar> file, const uchar* in, QRgb* out, int width) {
   switch (layout.bitsPerPixel) {
-    case 8: {
-      if (*p >= layout.paletteEntries) return qRgb(0, 0, 0);
-      const std::size_t at = layout.paletteOffset + std::size_t(*p) * 4;
-      return qRgb(file[at + 2], file[at + 1], file[at]);
-    }
-    case 16: {
-      const unsigned v = unsigned(p[0]) | (unsigned(p[1]) << 8);
-      auto expand = [](unsigned five) { return int((five << 3) | (five >> 2)); };
-      return qRgb(expand((v >> 10) & 31), expand((v >> 5) & 31), expand(v & 31));
-    }
+    case 8:
+      for (int x = 0; x < width; ++x) {
+        const std::size_t at = layout.paletteOffset + std::size_t(in[x]) * 4;
+        out[x] = in[x] < layout.paletteEntries ? qRgb(file[at + 2], file[at + 1], file[at]) : qRgb(0, 0, 0);
+      }
+      break;
+    case 16:
+      for (int x = 0; x < width; ++x, in += 2) {
+        const unsigned v = unsigned(in[0]) | (unsigned(in[1]) << 8);
+        auto expand = [](unsigned five) { return int((five << 3) | (five >> 2)); };
+        out[x] = qRgb(expand((v >> 10) & 31), expand((v >> 5) & 31), expand(v & 31));
+      }
+      break;
+    case 24:
+      for (int x = 0; x < width; ++x, in += 3) out[x] = qRgb(in[2], in[1], in[0]);
+      break;
     default:
-      return qRgb(p[2], p[1], p[0]);
+      for (int x = 0; x < width; ++x, in += 4) out[x] = qRgb(in[2], in[1], in[0]);
+      break;
   }
 }
 
@@ -177,12 +185,10 @@ QImage DecodeBmp(std::span<const uchar> file) {
   if (!layout) return {};
   QImage image(layout->width, std::abs(layout->height), QImage::Format_RGB32);
   if (image.isNull()) return {};
-  const int bytesPerPixel = layout->bitsPerPixel / 8;
   for (int row = 0; row < image.height(); ++row) {
     const int y = layout->height > 0 ? image.height() - 1 - row : row;
     const uchar* in = file.data() + layout->pixelOffset + layout->rowBytes * std::uint64_t(row);
-    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x, in += bytesPerPixel) out[x] = PixelAt(*layout, file, in);
+    DecodeRow(*layout, file, in, reinterpret_cast<QRgb*>(image.scanLine(y)), image.width());
   }
   return image;
 }

@@ -16,7 +16,7 @@ QImage GrabScreenRect(Screen& screen, int Width, int Height, int Left, int Top) 
   const qint64 bottom = qint64(Top) + Height;
   const qint64 left = std::min<qint64>(Left, right);
   const qint64 top = std::min<qint64>(Top, bottom);
-  const QRect area(int(left), int(top), int(std::abs(qint64(Width))), int(std::abs(qint64(Height))));
+  const QRect area{int(left), int(top), int(std::abs(qint64(Width))), int(std::abs(qint64(Height)))};
   return screen.Grab(area);
 }
 

@@ -135,8 +135,9 @@ class X11Screen final : public Screen {
     if (bitsPerPixel_ == 32) {
       for (int y = 0; y < size.height(); ++y) {
         auto* row = reinterpret_cast<quint32*>(image.scanLine(target.y() + y)) + target.x();
-        std::memcpy(row, data + stride * std::size_t(y), std::size_t(size.width()) * 4);
-        for (int x = 0; x < size.width(); ++x) row[x] |= 0xFF000000u;
+        const auto* in = reinterpret_cast<const quint32*>(data + stride * std::size_t(y));
+        // The server leaves the pad byte as it likes; Qt wants it opaque.
+        for (int x = 0; x < size.width(); ++x) row[x] = in[x] | 0xFF000000u;
       }
       return;
     }

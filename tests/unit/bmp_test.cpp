@@ -159,6 +159,28 @@ TEST(BmpReader, RefusesFilesThatDoNotAddUp) {
   for (const auto& c : cases) EXPECT_TRUE(Decode(c.file).isNull()) << c.what;
 }
 
+TEST(BmpReader, ReadsTheFuzzSeedsAsQtReadsThem) {
+  const QDir seeds(QStringLiteral(POTRINA_SOURCE_DIR "/tests/fuzz/corpus/bmp"));
+  const QStringList files = seeds.entryList(QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    QFile file(seeds.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QImage ours = Decode(file.readAll());
+    const QImage qts = QImage(seeds.filePath(name), "BMP").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(ours.isNull());
+    ASSERT_EQ(ours.size(), qts.size());
+    // Qt widens 5-bit channels by shifting alone; ours repeats the high bits, so white stays white.
+    for (int y = 0; y < ours.height(); ++y)
+      for (int x = 0; x < ours.width(); ++x)
+        for (int shift : {16, 8, 0})
+          EXPECT_LE(
+              std::abs(int((ours.pixel(x, y) >> shift) & 0xFF) - int((qts.pixel(x, y) >> shift) & 0xFF)), 7)
+              << x << "," << y;
+  }
+}
+
 class BmpFileTest : public ::testing::Test {
  protected:
   QString Path(const char* name) const { return folder_.filePath(QString::fromLatin1(name)); }
