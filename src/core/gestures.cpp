@@ -1,5 +1,6 @@
 #include "core/gestures.h"
 
+#include "core/figures.h"
 #include "core/pens.h"
 
 namespace potrina {
@@ -58,8 +59,10 @@ void Gestures::FormMouseMove(TShiftState /*shift*/, int x, int y) {
 }
 
 void Gestures::FormMouseUp(TMouseButton /*button*/, TShiftState /*shift*/, int x, int y) {
-  // A failed finish leaves by exception before the gesture is cleared.
-  if (s_.FDragging == 1 && (IsOutlineTool(s_.FToolMode) || s_.FToolMode == tmCaptureRect)) FinishShape(x, y);
+  if (s_.FDragging == 1) {
+    if (IsOutlineTool(s_.FToolMode)) FinishShape(x, y);
+    if (s_.FToolMode == tmCaptureRect) FinishSelection(x, y);
+  }
   s_.FDragging = 0;
 }
 
@@ -80,12 +83,87 @@ void Gestures::MoveFreehand(int x, int y) {
   canvas_.LineTo(x, y);
 }
 
-// Rubber-band shapes and the region selection arrive with their own change; until then these
-// presses, moves and releases leave the surface alone.
-void Gestures::StartShape(TToolMode /*tool*/, int /*x*/, int /*y*/) {}
-void Gestures::MoveShape(int /*x*/, int /*y*/) {}
-void Gestures::FinishShape(int /*x*/, int /*y*/) {}
-void Gestures::CancelShape(TToolMode /*kind*/) {}
+void Gestures::StartShape(TToolMode tool, int x, int y) {
+  // Nothing is drawn and the pen mode is left alone: the first move draws the first band.
+  if (tool != tmLine) host_.SetCursor(crCross);
+  s_.FToolMode = tool;
+  if (tool == tmCaptureRect) {
+    canvas_.Pen.Width = 1;
+    canvas_.Pen.Color = clRed;
+    canvas_.Pen.Style = psDashDot;
+  } else {
+    canvas_.Pen.Width = s_.FPenWidth;
+    canvas_.Pen.Color = DrawingColor(s_);
+    canvas_.Pen.Style = s_.FLineStyle;
+  }
+  s_.FDragging = 1;
+  s_.FStartX = s_.FLastX = x;
+  s_.FStartY = s_.FLastY = y;
+  canvas_.MoveTo(x, y);
+}
+
+void Gestures::MoveShape(int x, int y) {
+  host_.SetCursor(crCross);
+  if (s_.FToolMode == tmCaptureRect)
+    SetSelectionPen(canvas_.Pen);
+  else
+    SetRubberBandPen(canvas_.Pen, s_);
+  // Drawn again, the last band removes itself; exactly two figures per move, nothing repainted.
+  DrawFigure(canvas_, s_.FToolMode, Anchor(), Last());
+  DrawFigure(canvas_, s_.FToolMode, Anchor(), QPoint(x, y));
+}
+
+void Gestures::FinishShape(int x, int y) {
+  canvas_.Pen.Color = DrawingColor(s_);
+  canvas_.Pen.Mode = s_.FPenMode;
+  canvas_.Pen.Style = s_.FLineStyle;
+  if (s_.FToolMode == tmLine) {
+    // The final pen over the band gives the clean line's pixels; a release away from the last move
+    // leaves both lines.
+    LineFigure(canvas_, Anchor(), Last());
+    canvas_.Pen.Width = s_.FPenWidth;
+  }
+  DrawFigure(canvas_, s_.FToolMode, Anchor(), QPoint(x, y));
+}
+
+void Gestures::FinishSelection(int x, int y) {
+  // The dashed band goes first, so the capture does not contain it.
+  SetSelectionPen(canvas_.Pen);
+  RectangleFigure(canvas_, Anchor(), QPoint(x, y));
+  try {
+    host_.SaveRegionCapture(x, y);
+  } catch (...) {
+    // A failed capture ends the gesture rather than leaving a band to follow the pointer.
+    s_.FDragging = 0;
+    throw;
+  }
+  canvas_.Pen.Style = psSolid;
+}
+
+void Gestures::CancelShape(TToolMode kind) {
+  // Width and style not set here are the ones the last move used, so the removal retraces the band.
+  switch (kind) {
+    case tmLine:
+    case tmRectangle:
+    case tmEllipse:
+      canvas_.Pen.Mode = pmXor;
+      canvas_.Pen.Color = DrawingColor(s_);
+      if (kind == tmLine) canvas_.Pen.Width = s_.FPenWidth;
+      DrawFigure(canvas_, kind, Anchor(), Last());
+      if (kind == tmLine) canvas_.MoveTo(s_.FStartX, s_.FStartY);
+      break;
+    case tmCaptureRect:
+      SetSelectionPen(canvas_.Pen);
+      RectangleFigure(canvas_, Anchor(), Last());
+      canvas_.Pen.Style = psSolid;
+      break;
+    case tmNone:
+    case tmFreehand:
+    case tmText:
+      return;
+  }
+  s_.FDragging = 0;
+}
 
 void Gestures::StampText(int x, int y) {
   // The shadow goes first so the text lies on top of it.

@@ -13,6 +13,8 @@ class GestureHost {
   virtual void SetCursor(TCursor cursor) = 0;
   // Runs the overlay menu at the pointer and returns when it has closed.
   virtual void PopupMenu(int x, int y) = 0;
+  // Writes the selected rectangle, from the anchor to (x, y), to the next capture file.
+  virtual void SaveRegionCapture(int x, int y) = 0;
 };
 
 // The overlay's pointer handlers: each press picks its tool from the exact shift set held.
@@ -35,6 +37,9 @@ class Gestures {
   void StartShape(TToolMode tool, int x, int y);
   void MoveShape(int x, int y);
   void FinishShape(int x, int y);
+  void FinishSelection(int x, int y);
+  QPoint Anchor() const { return {s_.FStartX, s_.FStartY}; }
+  QPoint Last() const { return {s_.FLastX, s_.FLastY}; }
 
   void StampText(int x, int y);
   void LeaveTextMode();

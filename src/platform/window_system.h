@@ -10,11 +10,17 @@ class WindowSystem {
   virtual ~WindowSystem() = default;
   // No taskbar or pager entry for this window, on every showing.
   virtual void KeepOutOfTaskbar(QWindow* window) = 0;
+  // Alt with the left or right button pressed anywhere reaches this program's windows, even where the
+  // window manager would take the drag to move or resize a window. Held until released.
+  virtual void HoldAltDrags() = 0;
+  virtual void ReleaseAltDrags() = 0;
 };
 
 class NullWindowSystem final : public WindowSystem {
  public:
   void KeepOutOfTaskbar(QWindow*) override {}
+  void HoldAltDrags() override {}
+  void ReleaseAltDrags() override {}
 };
 
 }  // namespace potrina

@@ -1,5 +1,9 @@
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "platform/x11.h"
+#include "platform/x11_keyboard.h"
 
 namespace potrina {
 namespace {
@@ -26,11 +31,19 @@ xcb_atom_t InternAtom(xcb_connection_t* c, std::string_view name) {
   return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-class X11WindowSystem final : public WindowSystem {
+class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventFilter {
  public:
   explicit X11WindowSystem(xcb_connection_t* connection) : c_(connection) {
+    if (const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c_, &xcb_input_id); xi && xi->present)
+      xinputOpcode_ = xi->major_opcode;
     netWmState_ = InternAtom(c_, "_NET_WM_STATE");
     skipStates_ = {InternAtom(c_, "_NET_WM_STATE_SKIP_TASKBAR"), InternAtom(c_, "_NET_WM_STATE_SKIP_PAGER")};
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+  }
+
+  ~X11WindowSystem() override {
+    ReleaseAltDrags();
+    QCoreApplication::instance()->removeNativeEventFilter(this);
   }
 
   void KeepOutOfTaskbar(QWindow* window) override {
@@ -60,7 +73,70 @@ class X11WindowSystem final : public WindowSystem {
     xcb_flush(c_);
   }
 
+  // A passive grab on the root is found before any the window manager holds on a frame below it, so
+  // the press comes to us; owner events hand it to whichever of our windows is under the pointer.
+  // Qt reads the pointer through XInput 2, so the grab is an XInput 2 grab: a core one would deliver
+  // core events that Qt never asked for.
+  void HoldAltDrags() override {
+    if (holding_) return;
+    holding_ = true;
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    const std::vector<std::uint32_t> modifiers = AltVariants();
+    const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE |
+                               XCB_INPUT_XI_EVENT_MASK_MOTION;
+    for (std::uint32_t button : kButtons) {
+      XcbReply<xcb_input_xi_passive_grab_device_reply_t> reply(xcb_input_xi_passive_grab_device_reply(
+          c_,
+          xcb_input_xi_passive_grab_device(
+              c_, XCB_CURRENT_TIME, root_, XCB_NONE, button, XCB_INPUT_DEVICE_ALL_MASTER,
+              uint16_t(modifiers.size()), 1, XCB_INPUT_GRAB_TYPE_BUTTON, XCB_INPUT_GRAB_MODE_22_ASYNC,
+              XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_OWNER_OWNER, &mask, modifiers.data()),
+          nullptr));
+    }
+  }
+
+  void ReleaseAltDrags() override {
+    if (!holding_) return;
+    holding_ = false;
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+    const std::vector<std::uint32_t> modifiers = AltVariants();
+    for (std::uint32_t button : kButtons)
+      xcb_input_xi_passive_ungrab_device(c_, root_, button, XCB_INPUT_DEVICE_ALL_MASTER,
+                                         uint16_t(modifiers.size()), XCB_INPUT_GRAB_TYPE_BUTTON,
+                                         modifiers.data());
+    xcb_flush(c_);
+  }
+
  private:
+  // The press that sets off the grab is reported on the root, where Qt looks for no window of its own;
+  // hand it to our window under the pointer, as if it had been pressed there. What follows the press
+  // already arrives on that window.
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t" || xinputOpcode_ == 0) return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_GE_GENERIC) return false;
+    auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
+    if (generic->extension != xinputOpcode_ || generic->event_type != XCB_INPUT_BUTTON_PRESS) return false;
+    auto* press = reinterpret_cast<xcb_input_button_press_event_t*>(event);
+    if (press->event != root_) return false;
+
+    const QPoint onRoot(press->root_x >> 16, press->root_y >> 16);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal scale = screen ? screen->devicePixelRatio() : 1.0;
+    QWindow* window =
+        QGuiApplication::topLevelAt(QPoint(qRound(onRoot.x() / scale), qRound(onRoot.y() / scale)));
+    if (!window) return false;
+    const xcb_window_t target = xcb_window_t(window->winId());
+    XcbReply<xcb_translate_coordinates_reply_t> local(xcb_translate_coordinates_reply(
+        c_, xcb_translate_coordinates(c_, root_, target, int16_t(onRoot.x()), int16_t(onRoot.y())), nullptr));
+    if (!local) return false;
+    press->event = target;
+    press->child = XCB_WINDOW_NONE;
+    press->event_x = (int32_t(local->dst_x) << 16) | (press->root_x & 0xFFFF);
+    press->event_y = (int32_t(local->dst_y) << 16) | (press->root_y & 0xFFFF);
+    return false;
+  }
+
   std::vector<xcb_atom_t> CurrentStates(xcb_window_t id) const {
     XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c_, xcb_get_property(c_, 0, id, netWmState_, XCB_ATOM_ATOM, 0, 64), nullptr));
@@ -75,7 +151,17 @@ class X11WindowSystem final : public WindowSystem {
     return geometry ? geometry->root : xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
   }
 
+  static constexpr std::array<std::uint32_t, 2> kButtons{1, 3};  // left, right
+
+  std::vector<std::uint32_t> AltVariants() const {
+    const std::vector<std::uint16_t> variants = WithLockVariants(XCB_MOD_MASK_1, NumLockMask(c_));
+    return {variants.begin(), variants.end()};
+  }
+
   xcb_connection_t* c_;
+  std::uint8_t xinputOpcode_ = 0;
+  xcb_window_t root_ = XCB_WINDOW_NONE;
+  bool holding_ = false;
   xcb_atom_t netWmState_ = XCB_ATOM_NONE;
   std::array<xcb_atom_t, 2> skipStates_{};
 };

@@ -195,9 +195,16 @@ void Overlay::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   Guarded([this] {
     if (QWindow* window = windowHandle()) platform_.windows->KeepOutOfTaskbar(window);
+    platform_.windows->HoldAltDrags();
     // Shown again means repainted: the background, without what was drawn before.
     InvalidateArea(surface.rect());
   });
+}
+
+void Overlay::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Hidden, the desktop's Alt drags belong to the window manager again.
+  platform_.windows->ReleaseAltDrags();
 }
 
 void Overlay::Press(QMouseEvent* event, TShiftState extra) {

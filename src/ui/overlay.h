@@ -39,7 +39,7 @@ class Overlay : public QWidget, private GestureHost {
   void CaptureBackground();
   void KeepInitialScreen();
   void DeleteWorkingFiles();
-  void SaveRegionCapture(int X, int Y);
+  void SaveRegionCapture(int X, int Y) override;
   void SaveFullScreen();
   void SaveScreenSnapshot();
 
@@ -49,6 +49,7 @@ class Overlay : public QWidget, private GestureHost {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -39,15 +39,16 @@ class OverlayOnX : public ::testing::Test {
 
   QString InProgramFolder(const QString& name) const { return QDir(program_->folder()).filePath(name); }
 
-  void LeftDrag(std::initializer_list<QPoint> points) {
+  // A drag with the button (1 left, 3 right) and, when given, a modifier key held throughout.
+  void Drag(std::initializer_list<QPoint> points, const char* button = "1", const char* key = nullptr) {
     QStringList arguments;
     auto moveTo = [&](QPoint p) {
       arguments << "mousemove" << QString::number(p.x()) << QString::number(p.y());
     };
     const QPoint* p = points.begin();
     moveTo(*p);
-    arguments << "mousedown"
-              << "1";
+    if (key) arguments << "keydown" << key;
+    arguments << "mousedown" << button;
     // Paced, so every position arrives as its own pointer event.
     for (++p; p != points.end(); ++p) {
       arguments << "sleep"
@@ -56,10 +57,11 @@ class OverlayOnX : public ::testing::Test {
     }
     arguments << "sleep"
               << "0.1"
-              << "mouseup"
-              << "1";
+              << "mouseup" << button;
+    if (key) arguments << "keyup" << key;
     ASSERT_EQ(RunTool("xdotool", arguments), 0);
   }
+  void LeftDrag(std::initializer_list<QPoint> points) { Drag(points); }
 
   XDisplay x_;
   QImage desktop_;
@@ -112,6 +114,34 @@ TEST_F(OverlayOnX, LeftDragDrawsAOnePixelMarkerStroke) {
   EXPECT_EQ(after.pixel(300, 201), before.pixel(300, 201));
   EXPECT_EQ(after.pixel(300, 199), before.pixel(300, 199));
   EXPECT_EQ(after.pixel(300, 250), before.pixel(300, 250));
+}
+
+// Openbox binds Alt+left to moving a window and Alt+right to resizing it; the overlay must get them.
+TEST_F(OverlayOnX, AltLeftDragDrawsARectangleUnderAWindowManagerThatMovesWindowsWithIt) {
+  Start();
+  const QImage before = x_.GrabRoot();
+  Drag({{200, 200}, {300, 250}, {400, 300}}, "1", "alt");
+  ASSERT_TRUE(WaitUntil([&] { return x_.GrabRoot().pixel(300, 200) != before.pixel(300, 200); }));
+  EXPECT_EQ(x_.GeometryOnRoot(*overlay_), QRect(QPoint(0, 0), x_.RootSize()));
+  const QImage after = x_.GrabRoot();
+  for (QPoint p : {QPoint(200, 250), QPoint(300, 200), QPoint(400, 250), QPoint(300, 300)})
+    EXPECT_EQ(after.pixel(p), before.pixel(p) & ~kRedBits) << p.x() << "," << p.y();
+  EXPECT_EQ(after.pixel(300, 250), before.pixel(300, 250));
+}
+
+TEST_F(OverlayOnX, AltRightDragWritesTheSelectedScreenArea) {
+  Start();
+  LeftDrag({{150, 120}, {260, 120}});  // an annotation inside the area
+  ASSERT_TRUE(WaitUntil([&] { return x_.GrabRoot().pixel(200, 120) != desktop_.pixel(200, 120); }));
+  const QImage screen = x_.GrabRoot();
+  Drag({{100, 50}, {200, 150}, {300, 250}}, "3", "alt");
+  const QString capture = InProgramFolder("Capture1.bmp");
+  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(capture); }));
+  EXPECT_EQ(x_.GeometryOnRoot(*overlay_), QRect(QPoint(0, 0), x_.RootSize()));
+  const QImage picture = QImage(capture, "BMP").convertToFormat(QImage::Format_RGB32);
+  // The screen as it was, annotation included, and not a pixel of the red dashed band.
+  EXPECT_TRUE(picture == screen.copy(100, 50, 200, 200));
+  EXPECT_TRUE(x_.GrabRoot() == screen);
 }
 
 TEST_F(OverlayOnX, AtScaleFactorTwoTheOverlayStillMapsOnePixelToOnePixel) {

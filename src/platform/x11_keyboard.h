@@ -1,0 +1,17 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace potrina {
+
+// The modifier bit NumLock sets on this server (0 if no modifier holds it).
+std::uint16_t NumLockMask(xcb_connection_t* c);
+
+// A grab for a modifier combination must also be made with Caps Lock and NumLock on, or the key or
+// button goes elsewhere whenever one of them is lit.
+std::vector<std::uint16_t> WithLockVariants(std::uint16_t modifiers, std::uint16_t numLockMask);
+
+}  // namespace potrina
