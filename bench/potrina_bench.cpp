@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/canvas.h"
+#include "core/gestures.h"
 #include "core/overlay_state.h"
 #include "core/picture_files.h"
 #include "core/screen_grab.h"
@@ -20,16 +22,47 @@ namespace {
 struct Case {
   const char* name;
   std::function<void()> run;
+  int callsPerRun = 1;  // quick operations are timed in batches and reported per call
 };
 
-double MedianMilliseconds(const std::function<void()>& run, int repetitions) {
-  run();  // first call sets up what later calls reuse
+// A band follows the pointer without a window: the core alone, as each pointer move runs it.
+class BandMoves final : public potrina::GestureHost {
+ public:
+  BandMoves(QSize screen, potrina::TShiftState tool, QPoint anchor, QPoint far)
+      : surface_(screen, QImage::Format_RGB32), far_(far) {
+    surface_.fill(Qt::white);
+    state_.FPenWidth = 1;
+    state_.FMarker = true;
+    state_.FMarkerColor = potrina::clRed;
+    state_.FPenMode = potrina::pmMaskNotPen;
+    canvas_.Brush.Style = potrina::bsClear;
+    gestures_.FormMouseDown(potrina::mbLeft, tool, anchor.x(), anchor.y());
+  }
+  void Move() {
+    far_ = QPoint(far_.x() ^ 1, far_.y() ^ 1);  // back and forth by a pixel: two full figures each time
+    gestures_.FormMouseMove(potrina::ssLeft, far_.x(), far_.y());
+  }
+
+ private:
+  void SetCursor(potrina::TCursor) override {}
+  void PopupMenu(int, int) override {}
+  void SaveRegionCapture(int, int) override {}
+
+  QImage surface_;
+  potrina::OverlayState state_;
+  potrina::Canvas canvas_{&surface_};
+  potrina::Gestures gestures_{state_, canvas_, *this};
+  QPoint far_;
+};
+
+double MedianMilliseconds(const Case& c, int repetitions) {
+  c.run();  // first call sets up what later calls reuse
   std::vector<double> times;
   for (int i = 0; i < repetitions; ++i) {
     QElapsedTimer timer;
     timer.start();
-    run();
-    times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    for (int call = 0; call < c.callsPerRun; ++call) c.run();
+    times.push_back(double(timer.nsecsElapsed()) / 1e6 / c.callsPerRun);
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
@@ -48,7 +81,7 @@ int main(int argc, char* argv[]) {
   QDir::setCurrent(folder.path());
   potrina::OverlayState state;
 
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"GrabScreen", [&] { potrina::GrabScreen(screen); }},
       {"CaptureBackground", [&] { potrina::CaptureBackground(state, screen); }},
       {"SaveFullScreen JPEG",
@@ -64,8 +97,15 @@ int main(int argc, char* argv[]) {
   };
 
   const QSize size = screen.Size();
+  const QPoint corner(size.width() - 2, size.height() - 2);
+  BandMoves line(size, potrina::ssShift | potrina::ssLeft, {0, 0}, corner);
+  BandMoves rectangle(size, potrina::ssAlt | potrina::ssLeft, {0, 0}, corner);
+  BandMoves ellipse(size, potrina::ssCtrl | potrina::ssLeft, {0, 0}, corner);
+  cases.push_back({"band move: line, corner to corner", [&] { line.Move(); }, 50});
+  cases.push_back({"band move: rectangle, whole screen", [&] { rectangle.Move(); }, 50});
+  cases.push_back({"band move: ellipse, whole screen", [&] { ellipse.Move(); }, 50});
+
   for (const Case& c : cases)
-    std::printf("%s\t%dx%d\t%.2f\n", c.name, size.width(), size.height(),
-                MedianMilliseconds(c.run, repetitions));
+    std::printf("%s\t%dx%d\t%.3f\n", c.name, size.width(), size.height(), MedianMilliseconds(c, repetitions));
   return 0;
 }

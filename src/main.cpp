@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/platform.h"
+#include "ui/eraser_block.h"
 #include "ui/error_box.h"
 #include "ui/overlay.h"
 
@@ -15,6 +16,9 @@ int main(int argc, char* argv[]) {
   overlay.show();
   overlay.raise();
   overlay.activateWindow();
+  // After the overlay, whose settings give its size.
+  potrina::EraserBlock eraser(overlay);
+  eraser.show();
 
   return QApplication::exec();
 }

@@ -45,6 +45,8 @@ class Overlay : public QWidget, private GestureHost {
 
   // Surface pixels per widget pixel.
   double SurfaceScale() const { return scale_; }
+  // The primary screen in its own pixels.
+  QSize ScreenSize() const { return screen_->Size(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -144,6 +144,41 @@ TEST_F(OverlayOnX, AltRightDragWritesTheSelectedScreenArea) {
   EXPECT_TRUE(x_.GrabRoot() == screen);
 }
 
+TEST_F(OverlayOnX, TheEraserBlockStaysAboveTheOverlayAndWipesAStrokeAlongItsPath) {
+  Start();
+  std::optional<xcb_window_t> block;
+  ASSERT_TRUE(WaitUntil([&] {
+    block = x_.FindTopLevel(QStringLiteral("消しゴム"));
+    return block && x_.IsViewable(*block);
+  }));
+  const QSize screen = x_.RootSize();
+  EXPECT_EQ(x_.GeometryOnRoot(*block), QRect(screen.width() + 10, screen.height() + 10, 55, 28));
+
+  LeftDrag({{50, 214}, {600, 214}});
+  ASSERT_TRUE(WaitUntil([&] { return x_.GrabRoot().pixel(400, 214) != desktop_.pixel(400, 214); }));
+  const QImage annotated = x_.GrabRoot();
+
+  ASSERT_EQ(RunTool("xdotool", {"windowmove", QString::number(*block), "100", "200"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return x_.GeometryOnRoot(*block).topLeft() == QPoint(100, 200); }));
+  const QImage face(QStringLiteral(POTRINA_SOURCE_DIR "/resources/eraser.png"));
+  ASSERT_TRUE(WaitUntil([&] {
+    return x_.GrabRoot(QRect(100, 200, 55, 28)) == face.convertToFormat(QImage::Format_RGB32);
+  })) << "the block is not shown above the overlay";
+  // A click on the overlay makes the window manager raise it; the block stays in front all the same.
+  LeftDrag({{600, 500}, {650, 500}});
+  ASSERT_TRUE(WaitUntil([&] { return x_.GrabRoot().pixel(620, 500) != desktop_.pixel(620, 500); }));
+  EXPECT_TRUE(x_.GrabRoot(QRect(100, 200, 55, 28)) == face.convertToFormat(QImage::Format_RGB32));
+
+  // Grab it by its middle and drag it 200 pixels to the right along the stroke.
+  Drag({{127, 214}, {177, 214}, {227, 214}, {277, 214}, {327, 214}});
+  ASSERT_TRUE(WaitUntil([&] { return x_.GeometryOnRoot(*block).topLeft() == QPoint(300, 200); }));
+  ASSERT_TRUE(WaitUntil([&] { return x_.GrabRoot().pixel(120, 214) == desktop_.pixel(120, 214); }));
+  const QImage after = x_.GrabRoot();
+  for (int x : {100, 150, 200, 250, 299}) EXPECT_EQ(after.pixel(x, 214), desktop_.pixel(x, 214)) << x;
+  for (int x : {60, 99, 356, 500}) EXPECT_EQ(after.pixel(x, 214), annotated.pixel(x, 214)) << x;
+  EXPECT_TRUE(x_.GrabRoot(QRect(300, 200, 55, 28)) == face.convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(OverlayOnX, AtScaleFactorTwoTheOverlayStillMapsOnePixelToOnePixel) {
   QProcessEnvironment environment;
   environment.insert("QT_SCALE_FACTOR", "2");

@@ -115,6 +115,16 @@ std::optional<xcb_window_t> XDisplay::FindClient(const QString& title) const {
   return std::nullopt;
 }
 
+std::optional<xcb_window_t> XDisplay::FindTopLevel(const QString& title) const {
+  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, screen_->root), nullptr));
+  if (!tree) return std::nullopt;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+    if (Utf8Property(children[i], "_NET_WM_NAME") == title || Utf8Property(children[i], "WM_NAME") == title)
+      return children[i];
+  return std::nullopt;
+}
+
 bool XDisplay::IsViewable(xcb_window_t window) const {
   Reply<xcb_get_window_attributes_reply_t> reply(
       xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window), nullptr));

@@ -29,6 +29,8 @@ class XDisplay {
   void SetRootPicture(const QImage& picture) const;
 
   std::optional<xcb_window_t> FindClient(const QString& title) const;
+  // Any top-level window by its name, managed or not.
+  std::optional<xcb_window_t> FindTopLevel(const QString& title) const;
   bool IsViewable(xcb_window_t window) const;
   QRect GeometryOnRoot(xcb_window_t window) const;
   QStringList NetWmState(xcb_window_t window) const;

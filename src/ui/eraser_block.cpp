@@ -1,0 +1,159 @@
+#include "ui/eraser_block.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <cmath>
+
+#include "ui/error_box.h"
+#include "ui/overlay.h"
+
+namespace potrina {
+namespace {
+
+const QString kDouble = QStringLiteral("２倍にする");
+const QString kNormal = QStringLiteral("元のサイズに戻す");
+
+}  // namespace
+
+// Outside the window manager's care: a managed window is kept above the overlay only as its transient,
+// and even then the manager pulls it back onto the screen where it should be parked out of sight.
+EraserBlock::EraserBlock(Overlay& overlay)
+    : QWidget(&overlay,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint),
+      overlay_(overlay),
+      image1_(new QLabel(this)),
+      popupMenu1_(new QMenu(this)),
+      sizeMenu_(popupMenu1_->addAction(kDouble)) {
+  setObjectName(QStringLiteral("Form5"));
+  // Never shown as a caption; it names the window for tools that list windows.
+  setWindowTitle(QStringLiteral("消しゴム"));
+  image1_->setObjectName(QStringLiteral("Image1"));
+  image1_->setPixmap(QPixmap(QStringLiteral(":/eraser.png")));
+  image1_->setScaledContents(true);
+  popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+  sizeMenu_->setObjectName(QStringLiteral("SizeMenu"));
+  connect(popupMenu1_, &QMenu::aboutToShow, this, [this] { Guarded([this] { PopupMenu1Popup(); }); });
+  connect(sizeMenu_, &QAction::triggered, this, [this] { Guarded([this] { SizeMenuClick(); }); });
+  Guarded([this] { FormCreate(); });
+}
+
+void EraserBlock::FormCreate() {
+  Park();
+  SetPixelSize(QSize(overlay_.state.FEraserWidth, overlay_.state.FEraserHeight));
+  FNormalSize = true;
+}
+
+void EraserBlock::Park() {
+  const QSize screen = overlay_.ScreenSize();
+  MoveToPixel(QPoint(screen.width() + 10, screen.height() + 10));
+}
+
+void EraserBlock::BringTo(QPoint screenPixel) {
+  MoveToPixel(screenPixel);
+  raise();
+  activateWindow();
+}
+
+void EraserBlock::Image1DblClick() {
+  Park();
+}
+
+void EraserBlock::PopupMenu1Popup() {
+  sizeMenu_->setText(FNormalSize ? kDouble : kNormal);
+}
+
+void EraserBlock::SizeMenuClick() {
+  const QSize current = PixelGeometry().size();
+  if (FNormalSize) {
+    SetPixelSize(current * 2);
+    FNormalSize = false;
+  } else {
+    SetPixelSize(QSize(current.width() / 2, current.height() / 2));
+    FNormalSize = true;
+  }
+  PopupMenu1Popup();
+}
+
+// Sizes and places are screen pixels; Qt's are scaled by the overlay's factor.
+void EraserBlock::MoveToPixel(QPoint screenPixel) {
+  const double scale = overlay_.SurfaceScale();
+  move(int(std::lround(screenPixel.x() / scale)), int(std::lround(screenPixel.y() / scale)));
+}
+
+void EraserBlock::SetPixelSize(QSize pixels) {
+  const double scale = overlay_.SurfaceScale();
+  // The image stretches over the whole block; a block of no size still exists, just unseen.
+  const QSize logical(std::max(0, int(std::lround(pixels.width() / scale))),
+                      std::max(0, int(std::lround(pixels.height() / scale))));
+  resize(logical);
+  image1_->setGeometry(QRect(QPoint(0, 0), logical));
+}
+
+QRect EraserBlock::PixelGeometry() const {
+  const double scale = overlay_.SurfaceScale();
+  const QRect g = geometry();
+  return QRect(int(std::lround(g.x() * scale)), int(std::lround(g.y() * scale)),
+               int(std::lround(g.width() * scale)), int(std::lround(g.height() * scale)));
+}
+
+void EraserBlock::UncoverLastPlace() {
+  if (!shownAt_.isEmpty()) overlay_.InvalidateArea(shownAt_);
+  shownAt_ = isVisible() ? PixelGeometry() : QRect();
+}
+
+void EraserBlock::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  Guarded([this] { UncoverLastPlace(); });
+}
+
+void EraserBlock::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Guarded([this] { UncoverLastPlace(); });
+}
+
+void EraserBlock::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  shownAt_ = PixelGeometry();
+}
+
+void EraserBlock::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  Guarded([this] { UncoverLastPlace(); });
+}
+
+void EraserBlock::mousePressEvent(QMouseEvent* event) {
+  Guarded([&] {
+    if (event->button() == Qt::LeftButton) {
+      // Dragged by hand: the window manager's own move reports no position while it runs.
+      dragging_ = true;
+      grabOffset_ = event->globalPosition().toPoint() - pos();
+    } else if (event->button() == Qt::RightButton) {
+      popupMenu1_->exec(event->globalPosition().toPoint());
+    }
+  });
+}
+
+void EraserBlock::mouseMoveEvent(QMouseEvent* event) {
+  Guarded([&] {
+    if (dragging_ && (event->buttons() & Qt::LeftButton))
+      move(event->globalPosition().toPoint() - grabOffset_);
+  });
+}
+
+void EraserBlock::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) dragging_ = false;
+}
+
+void EraserBlock::mouseDoubleClickEvent(QMouseEvent* event) {
+  Guarded([&] {
+    if (event->button() == Qt::LeftButton) {
+      dragging_ = false;
+      Image1DblClick();
+    }
+  });
+}
+
+}  // namespace potrina

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+class QLabel;
+class QMenu;
+class QAction;
+
+namespace potrina {
+
+class Overlay;
+
+// The small picture window dragged over the overlay: wherever it has been, the overlay repaints its
+// clean background, so annotations vanish along its path. It draws nothing itself.
+class EraserBlock : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The overlay must exist and have its settings: the block takes its size from them.
+  explicit EraserBlock(Overlay& overlay);
+
+  bool FNormalSize = true;
+
+  void FormCreate();
+  void Image1DblClick();
+  void PopupMenu1Popup();
+  void SizeMenuClick();
+
+  // Just beyond the bottom-right corner of the screen, wholly out of sight.
+  void Park();
+  // Top-left corner at a screen point, in front.
+  void BringTo(QPoint screenPixel);
+  void SetPixelSize(QSize pixels);
+  // Position and size in screen pixels.
+  QRect PixelGeometry() const;
+
+  QMenu* PopupMenu1() const { return popupMenu1_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void MoveToPixel(QPoint screenPixel);
+  void UncoverLastPlace();
+
+  Overlay& overlay_;
+  QLabel* image1_;
+  QMenu* popupMenu1_;
+  QAction* sizeMenu_;
+  bool dragging_ = false;
+  QPoint grabOffset_;
+  // Where the block was last seen on screen; the overlay repaints it once the block has left.
+  QRect shownAt_;
+};
+
+}  // namespace potrina
