@@ -19,13 +19,17 @@ build: deps
 bench: build
 	scripts/bench
 
-# Runs the BMP reader under libFuzzer with the sanitizers; new finds land in build-fuzz/corpus.
+# Runs the BMP reader and the settings file's reader under libFuzzer with the sanitizers, each for
+# FUZZ_SECONDS; new finds land in build-fuzz/corpus/<seeds>.
+fuzz_run = mkdir -p build-fuzz/corpus/$(2) && \
+	build-fuzz/tests/fuzz/$(1) build-fuzz/corpus/$(2) tests/fuzz/corpus/$(2) -max_total_time=$(FUZZ_SECONDS) -max_len=4096
+
 fuzz: deps
 	cmake -S . -B build-fuzz -DPOTRINA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=all"
 	cmake --build build-fuzz -j$(JOBS)
-	mkdir -p build-fuzz/corpus
-	build-fuzz/tests/fuzz/bmp_reader_fuzz build-fuzz/corpus tests/fuzz/corpus/bmp -max_total_time=$(FUZZ_SECONDS) -max_len=4096
+	$(call fuzz_run,bmp_reader_fuzz,bmp)
+	$(call fuzz_run,ini_fuzz,ini)
 
 deps:
 	scripts/deps

@@ -19,7 +19,7 @@ constexpr std::size_t kBufferSize = 1 << 16;
 
 }  // namespace
 
-AtomicFile::AtomicFile(const QString& path) : path_(path) {
+AtomicFile::AtomicFile(const QString& path, Durability durability) : path_(path), durability_(durability) {
   const QFileInfo info(path);
   const QString folder = info.path();
   // A fresh name of our own beside the target; O_EXCL refuses anything already there, links included.
@@ -32,6 +32,9 @@ AtomicFile::AtomicFile(const QString& path) : path_(path) {
     if (fd_ < 0 && errno != EEXIST) break;
   }
   if (fd_ < 0) throw AppError(msg::CannotCreateFile(path));
+  struct stat existing {};
+  if (::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+    ::fchmod(fd_, existing.st_mode & 07777);
   buffer_.reserve(kBufferSize);
 }
 
@@ -65,11 +68,21 @@ void AtomicFile::Flush() {
 // Any failure on the way (disk full, a folder in the way) means the file could not be made.
 void AtomicFile::Commit() {
   Flush();
+  const bool synced = durability_ == Durability::Renamed || ::fsync(fd_) == 0;
   const int closed = ::close(fd_);
   fd_ = -1;
-  if (closed != 0 || ::rename(temporary_.c_str(), QFile::encodeName(path_).constData()) != 0) {
+  if (!synced || closed != 0 || ::rename(temporary_.c_str(), QFile::encodeName(path_).constData()) != 0) {
     ::unlink(temporary_.c_str());
     throw AppError(msg::CannotCreateFile(path_));
+  }
+  if (durability_ == Durability::Synced) {
+    // The rename itself lives in the folder.
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(path_).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+      ::fsync(folder);
+      ::close(folder);
+    }
   }
 }
 

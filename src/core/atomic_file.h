@@ -13,8 +13,13 @@ namespace potrina {
 // Without Commit the new file is removed again.
 class AtomicFile final : public ByteSink {
  public:
-  // Fails with "ファイル %s を作成できません" when the folder takes no new file.
-  explicit AtomicFile(const QString& path);
+  // Synced: the bytes and the rename are on the disk before Commit returns, so even a power cut leaves
+  // the old file or the new one. Pictures skip it: a save must not stall drawing for the disk.
+  enum class Durability { Renamed, Synced };
+
+  // Fails with "ファイル %s を作成できません" when the folder takes no new file. A file replaced keeps its
+  // permissions.
+  explicit AtomicFile(const QString& path, Durability durability = Durability::Renamed);
   ~AtomicFile() override;
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -26,6 +31,7 @@ class AtomicFile final : public ByteSink {
   void Flush();
 
   QString path_;
+  Durability durability_;
   std::string temporary_;
   int fd_ = -1;
   std::vector<char> buffer_;

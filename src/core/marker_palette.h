@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/colors.h"
+#include "core/key_codes.h"
 
 namespace potrina {
 
@@ -18,25 +19,22 @@ struct MarkerPaletteEntry {
   std::uint16_t key;          // shortcut value of the function key that picks it
 };
 
-inline constexpr std::uint16_t kShortcutShift = 0x2000;
-inline constexpr std::uint16_t kVkF1 = 0x70;
-
 // Captions repeat on purpose ("薄い紫色", "薄い緑色"); index 0 reads differently in menu and dialog.
 inline constexpr std::array<MarkerPaletteEntry, 14> kMarkerPalette{{
-    {0, 0x000000FF, "cyan", "N13", "濃い水色", 3, "薄い青色", kVkF1 + 0},
-    {1, 0x0000FFFF, "blue", "N14", "濃い青色", 1, "濃い青色", kVkF1 + 1},
-    {2, 0x00000080, "pale cyan", "N15", "薄い水色", 2, "薄い水色", kVkF1 + 2},
-    {3, 0x00008000, "pale magenta", "N16", "薄い紫色", 4, "薄い紫色", kVkF1 + 3},
-    {4, 0x0000FF00, "magenta", "N17", "薄い紫色", 5, "薄い紫色", kVkF1 + 4},
-    {5, 0x00008080, "pale violet", "N18", "薄い薄い紫色", 6, "薄い薄い紫色", kVkF1 + 5},
-    {6, 0x00800080, "pale green", "N19", "薄い緑色", 7, "薄い緑色", kVkF1 + 6},
-    {7, 0x00FF00FF, "green", "N20", "薄い緑色", 8, "薄い緑色", kVkF1 + 7},
-    {8, 0x00FF0000, "yellow", "N21", "薄い黄色", 9, "薄い黄色", kVkF1 + 8},
-    {9, 0x00800000, "pale yellow", "N22", "薄い薄い黄色", 10, "薄い薄い黄色", kVkF1 + 9},
-    {10, 0x00FFFF00, "red", "N23", "薄い赤色", 11, "薄い赤色", kShortcutShift | (kVkF1 + 0)},
-    {11, 0x00808000, "pale red", "N24", "薄い薄い赤色", 12, "薄い薄い赤色", kShortcutShift | (kVkF1 + 1)},
-    {12, 0x00808080, "grey", "N25", "薄いネズミ色", 13, "薄いねずみ色", kShortcutShift | (kVkF1 + 2)},
-    {13, 0x00C0C0C0, "dark grey", "N26", "濃いネズミ色", 14, "濃いねずみ色", kShortcutShift | (kVkF1 + 3)},
+    {0, 0x000000FF, "cyan", "N13", "濃い水色", 3, "薄い青色", vkF1 + 0},
+    {1, 0x0000FFFF, "blue", "N14", "濃い青色", 1, "濃い青色", vkF1 + 1},
+    {2, 0x00000080, "pale cyan", "N15", "薄い水色", 2, "薄い水色", vkF1 + 2},
+    {3, 0x00008000, "pale magenta", "N16", "薄い紫色", 4, "薄い紫色", vkF1 + 3},
+    {4, 0x0000FF00, "magenta", "N17", "薄い紫色", 5, "薄い紫色", vkF1 + 4},
+    {5, 0x00008080, "pale violet", "N18", "薄い薄い紫色", 6, "薄い薄い紫色", vkF1 + 5},
+    {6, 0x00800080, "pale green", "N19", "薄い緑色", 7, "薄い緑色", vkF1 + 6},
+    {7, 0x00FF00FF, "green", "N20", "薄い緑色", 8, "薄い緑色", vkF1 + 7},
+    {8, 0x00FF0000, "yellow", "N21", "薄い黄色", 9, "薄い黄色", vkF1 + 8},
+    {9, 0x00800000, "pale yellow", "N22", "薄い薄い黄色", 10, "薄い薄い黄色", vkF1 + 9},
+    {10, 0x00FFFF00, "red", "N23", "薄い赤色", 11, "薄い赤色", scShift | (vkF1 + 0)},
+    {11, 0x00808000, "pale red", "N24", "薄い薄い赤色", 12, "薄い薄い赤色", scShift | (vkF1 + 1)},
+    {12, 0x00808080, "grey", "N25", "薄いネズミ色", 13, "薄いねずみ色", scShift | (vkF1 + 2)},
+    {13, 0x00C0C0C0, "dark grey", "N26", "濃いネズミ色", 14, "濃いねずみ色", scShift | (vkF1 + 3)},
 }};
 
 }  // namespace potrina

@@ -10,6 +10,7 @@ Platform CreatePlatform() {
   Platform platform;
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
     platform.windows = CreateX11WindowSystem();
+    platform.hotKeys = CreateX11HotKeys();
     if (auto screen = CreateX11Screen()) platform.screen = std::move(screen);
   }
   return platform;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/hotkey_backend.h"
 #include "platform/screen.h"
 #include "platform/window_system.h"
 
@@ -11,6 +12,7 @@ namespace potrina {
 struct Platform {
   std::unique_ptr<Screen> screen = std::make_unique<BlankScreen>();
   std::unique_ptr<WindowSystem> windows = std::make_unique<NullWindowSystem>();
+  std::unique_ptr<HotKeyBackend> hotKeys = std::make_unique<NullHotKeyBackend>();
 };
 
 // The X11 services on an X display; blank and null ones elsewhere (offscreen tests).

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/hotkey_backend.h"
 #include "platform/screen.h"
 #include "platform/window_system.h"
 
@@ -10,6 +11,7 @@ namespace potrina {
 // Both need the application running on the xcb platform; they share its connection, so a grab sees
 // everything the program sent the server before it.
 std::unique_ptr<WindowSystem> CreateX11WindowSystem();
+std::unique_ptr<HotKeyBackend> CreateX11HotKeys();
 
 // Grabs go through shared memory where the server can reach ours, else over the socket.
 enum class GrabTransport { SharedMemoryWherePossible, SocketOnly };

@@ -37,7 +37,12 @@ EraserBlock::EraserBlock(Overlay& overlay)
   sizeMenu_->setObjectName(QStringLiteral("SizeMenu"));
   connect(popupMenu1_, &QMenu::aboutToShow, this, [this] { Guarded([this] { PopupMenu1Popup(); }); });
   connect(sizeMenu_, &QAction::triggered, this, [this] { Guarded([this] { SizeMenuClick(); }); });
+  overlay_.AttachEraserBlock(this);
   Guarded([this] { FormCreate(); });
+}
+
+EraserBlock::~EraserBlock() {
+  overlay_.AttachEraserBlock(nullptr);
 }
 
 void EraserBlock::FormCreate() {

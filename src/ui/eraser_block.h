@@ -20,6 +20,7 @@ class EraserBlock : public QWidget {
  public:
   // The overlay must exist and have its settings: the block takes its size from them.
   explicit EraserBlock(Overlay& overlay);
+  ~EraserBlock() override;
 
   bool FNormalSize = true;
 

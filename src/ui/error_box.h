@@ -17,16 +17,18 @@ void ShowErrorBox(const QString& message);
 void SetErrorBoxPresenter(std::function<void(const QString& text)> presenter);
 
 // Every Qt entry point runs its handler through this: an error ends the handler, is shown, and the
-// program goes on. No exception may cross Qt's event loop.
+// program goes on. No exception may cross Qt's event loop. True when the handler ran to its end.
 template <class Handler>
-void Guarded(Handler&& handler) noexcept {
+bool Guarded(Handler&& handler) noexcept {
   try {
     handler();
+    return true;
   } catch (const AppError& e) {
     ShowErrorBox(e.message());
   } catch (const std::exception& e) {
     ShowErrorBox(QString::fromLocal8Bit(e.what()));
   }
+  return false;
 }
 
 }  // namespace potrina

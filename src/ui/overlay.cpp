@@ -1,17 +1,32 @@
 #include "ui/overlay.h"
 
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSystemTrayIcon>
+#include <QUrl>
 #include <cmath>
 
+#include "core/key_codes.h"
+#include "core/overlay_keys.h"
 #include "core/picture_files.h"
 #include "core/qt_input.h"
 #include "core/repaint.h"
+#include "core/settings_file.h"
+#include "core/settings_path.h"
 #include "core/working_files.h"
+#include "ui/eraser_block.h"
 #include "ui/error_box.h"
+#include "ui/hook_hot_key.h"
+#include "ui/overlay_menu.h"
+#include "ui/program_icon.h"
+#include "ui/tray_menu.h"
 
 namespace potrina {
 namespace {
@@ -46,12 +61,15 @@ class FlushingScreen final : public Screen {
 
 }  // namespace
 
-Overlay::Overlay(Platform& platform, QWidget* parent)
+Overlay::Overlay(Platform& platform, QString settingsFile, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       platform_(platform),
+      settingsFile_(settingsFile.isEmpty() ? SettingsFilePath(QCoreApplication::applicationFilePath())
+                                           : std::move(settingsFile)),
       screen_(std::make_unique<FlushingScreen>(*this, *platform.screen)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kAppTitle);
+  setWindowIcon(ProgramIcon());
   QFont formFont(QStringLiteral("ＭＳ Ｐゴシック"));
   formFont.setPixelSize(12);
   setFont(formFont);
@@ -66,12 +84,31 @@ Overlay::Overlay(Platform& platform, QWidget* parent)
   canvas.PixelsPerInch = 96.0 * scale_;
   canvas.OnChanged = [this](const QRect& area) { Show(area); };
 
+  OverlayMenu::Handlers handlers;
+  handlers.colour = [this](TColor value) { state.FMarkerColor = value; };
+  handlers.size = [this](int width) { state.FPenWidth = width; };
+  handlers.eraser = [this] { N8Click(); };
+  handlers.initialScreen = [this] { N3Click(); };
+  handlers.exit = [this] { K2Click(); };
+  // K3 (settings) and N4 (resident) do nothing until their flows arrive.
+  popupMenu1_ = new OverlayMenu(this, std::move(handlers));
+  connect(popupMenu1_, &QMenu::aboutToShow, this, [this] { Guarded([this] { PopupMenu1Popup(); }); });
+
+  TrayMenu::Handlers trayHandlers;
+  trayHandlers.exit = [this] { N7Click(); };
+  trayHandlers.help = [this] { Help1Click(); };
+  // N5 (start) and N9 (settings) do nothing until resident mode and the settings dialog arrive.
+  popupMenu2_ = new TrayMenu(this, std::move(trayHandlers));
+  // Switching between resident mode and the overlay arrives with resident mode.
+  hookHotKey1_ = new THookHotKey(this, *platform.hotKeys);
+
   Guarded([this] { FormCreate(); });
 }
 
 void Overlay::FormCreate() {
   SetCursor(crCross);
-  LoadSettings();
+  // A file that cannot be read to its end is reported, and start-up goes on with what it gave.
+  Guarded([this] { LoadSettings(); });
   CoverPrimaryScreen();
   if (state.FPenWidth < 1) state.FPenWidth = 1;
   if (state.FMarkerColor == 0) state.FMarkerColor = clRed;
@@ -82,15 +119,17 @@ void Overlay::FormCreate() {
   // Not shown yet: this is the bare desktop.
   CaptureBackground();
   KeepInitialScreen();
+  AddTrayIcon();
 }
 
-// The settings file is not read yet: start as a run without one would.
 void Overlay::LoadSettings() {
-  state.FEraserWidth = 55;
-  state.FEraserHeight = 28;
-  state.FMarker = true;
-  state.FPenMode = pmMaskNotPen;
-  state.FSaveOnExit = true;
+  potrina::LoadSettings(state, canvas.Font, TIniFile(settingsFile_),
+                        [this](TShortCut shortCut) { hookHotKey1_->RegisterShortCut(1, shortCut); });
+}
+
+void Overlay::SaveSettings() {
+  TIniFile ini(settingsFile_);
+  potrina::SaveSettings(state, canvas.Font, ini);
 }
 
 void Overlay::CoverPrimaryScreen() {
@@ -163,8 +202,100 @@ void Overlay::SetCursor(TCursor cursor) {
   setCursor(ToQtCursor(cursor));
 }
 
-// The overlay menu arrives with its own change; until then a right click opens nothing.
-void Overlay::PopupMenu(int /*x*/, int /*y*/) {}
+// Runs modally: the press that opened it goes on once it has closed.
+void Overlay::PopupMenu(int x, int y) {
+  popupMenu1_->exec(mapToGlobal(ToWidget(QRect(x, y, 1, 1)).topLeft()));
+}
+
+void Overlay::PopupMenu1Popup() {
+  if (eraserBlock_) eraserBlock_->Park();
+  popupMenu1_->CheckColour(state.FMarkerColor);
+}
+
+void Overlay::N8Click() {
+  if (!eraserBlock_) return;
+  const QPoint pointer = QCursor::pos();
+  eraserBlock_->BringTo(
+      QPoint(int(std::lround(pointer.x() * scale_)), int(std::lround(pointer.y() * scale_))));
+}
+
+void Overlay::K2Click() {
+  close();
+}
+
+void Overlay::N7Click() {
+  RemoveTrayIcon();
+  close();
+}
+
+void Overlay::Help1Click() {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QStringLiteral(POTRINA_HELP_FILE)));
+}
+
+void Overlay::FormCloseQuery() {
+  if (eraserBlock_) eraserBlock_->close();
+  SaveSettings();
+  if (state.FSaveOnExit) SaveScreenSnapshot();
+  RemoveTrayIcon();
+  DeleteWorkingFiles();
+}
+
+void Overlay::closeEvent(QCloseEvent* event) {
+  // A failed step is shown and the program keeps running.
+  if (Guarded([this] { FormCloseQuery(); }))
+    event->accept();
+  else
+    event->ignore();
+}
+
+void Overlay::AddTrayIcon() {
+  state.FTrayIconData = TTrayIconData{1, 7, 1125, kAppTitle};
+  if (TrayIconShown()) return;
+  if (!trayIcon_) {
+    trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
+    trayIcon_->setObjectName(QStringLiteral("TrayIcon"));
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+      constexpr int kLeftDoubleClick = 515;
+      constexpr int kRightPress = 516;
+      if (reason == QSystemTrayIcon::DoubleClick) Guarded([this] { WMTrayNotify(kLeftDoubleClick); });
+      if (reason == QSystemTrayIcon::Context) Guarded([this] { WMTrayNotify(kRightPress); });
+    });
+  }
+  trayIcon_->setToolTip(state.FTrayIconData.szTip);
+  trayIcon_->show();
+}
+
+void Overlay::RemoveTrayIcon() {
+  if (trayIcon_) trayIcon_->hide();
+}
+
+bool Overlay::TrayIconShown() const {
+  return trayIcon_ && trayIcon_->isVisible();
+}
+
+void Overlay::WMTrayNotify(int mouseMessage) {
+  if (mouseMessage == 515) return;  // coming back from resident mode arrives with that mode
+  if (mouseMessage == 516) popupMenu2_->popup(QCursor::pos());
+}
+
+void Overlay::FormKeyDown(std::uint16_t key, TShiftState shift) {
+  switch (OverlayKeyDown(state, key, shift)) {
+    case KeyCommand::SaveFullScreen:
+      SaveFullScreen();
+      break;
+    case KeyCommand::TextEntry:
+      break;  // the text flow arrives with its dialog
+    case KeyCommand::None:
+      break;
+  }
+}
+
+void Overlay::keyPressEvent(QKeyEvent* event) {
+  Guarded([&] {
+    const TShiftState shift = ShiftStateOf(event->modifiers(), Qt::NoButton);
+    FormKeyDown(VkFromQtKey(event->key(), event->modifiers()), shift);
+  });
+}
 
 QPoint Overlay::ToSurface(const QPointF& widgetPoint) const {
   return QPoint(int(std::lround(widgetPoint.x() * scale_)), int(std::lround(widgetPoint.y() * scale_)));

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <memory>
 
+class QSystemTrayIcon;
+
 #include "core/canvas.h"
 #include "core/gestures.h"
 #include "core/overlay_state.h"
@@ -12,13 +14,19 @@
 
 namespace potrina {
 
+class EraserBlock;
+class OverlayMenu;
+class THookHotKey;
+class TrayMenu;
+
 // The full-screen window the user draws on. Thin: it turns Qt events into the handlers, shows its
 // surface and repaints areas from the background; the drawing logic lives in the core.
 class Overlay : public QWidget, private GestureHost {
   Q_OBJECT
 
  public:
-  explicit Overlay(Platform& platform, QWidget* parent = nullptr);
+  // The settings file defaults to its place beside the program (or the user's configuration folder).
+  explicit Overlay(Platform& platform, QString settingsFile = {}, QWidget* parent = nullptr);
 
   OverlayState state;
   // One pixel per screen pixel, whatever the scale factor: what the window shows.
@@ -26,7 +34,21 @@ class Overlay : public QWidget, private GestureHost {
   Canvas canvas{&surface};
 
   void FormCreate();
+  void FormKeyDown(std::uint16_t key, TShiftState shift);
+  void PopupMenu1Popup();
   void N3Click();
+  void N8Click();
+  void K2Click();
+  void N7Click();
+  void Help1Click();
+  // Exit steps: block closed, settings written, last snapshot, icon removed, working files deleted.
+  // A failure leaves the program running.
+  void FormCloseQuery();
+  // The notification-area icon's mouse messages: 515 a left double-click, 516 a right press.
+  void WMTrayNotify(int mouseMessage);
+  void AddTrayIcon();
+  void RemoveTrayIcon();
+  bool TrayIconShown() const;
   void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void FormMouseMove(TShiftState shift, int x, int y);
   void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);
@@ -48,6 +70,12 @@ class Overlay : public QWidget, private GestureHost {
   // The primary screen in its own pixels.
   QSize ScreenSize() const { return screen_->Size(); }
 
+  // The block registers itself when it is made and leaves when it goes.
+  void AttachEraserBlock(EraserBlock* block) { eraserBlock_ = block; }
+  OverlayMenu* PopupMenu1() const { return popupMenu1_; }
+  TrayMenu* PopupMenu2() const { return popupMenu2_; }
+  THookHotKey* HookHotKey1() const { return hookHotKey1_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -56,12 +84,17 @@ class Overlay : public QWidget, private GestureHost {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  // Tab and Ctrl+Tab are keys of the overlay, not moves between widgets.
+  bool focusNextPrevChild(bool) override { return false; }
 
  private:
   void SetCursor(TCursor cursor) override;
   void PopupMenu(int x, int y) override;
 
   void LoadSettings();
+  void SaveSettings();
   void CoverPrimaryScreen();
   void Show(const QRect& surfaceArea);
   void Press(QMouseEvent* event, TShiftState extra);
@@ -69,6 +102,12 @@ class Overlay : public QWidget, private GestureHost {
   QRect ToWidget(const QRect& surfaceArea) const;
 
   Platform& platform_;
+  QString settingsFile_;
+  OverlayMenu* popupMenu1_ = nullptr;
+  TrayMenu* popupMenu2_ = nullptr;
+  THookHotKey* hookHotKey1_ = nullptr;
+  QSystemTrayIcon* trayIcon_ = nullptr;
+  EraserBlock* eraserBlock_ = nullptr;
   // Every grab goes through here, so it sees what was drawn just before.
   std::unique_ptr<Screen> screen_;
   double scale_ = 1.0;

@@ -1,73 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-#include <memory>
-
-#include "program.h"
-#include "x_display.h"
+#include "overlay_fixture.h"
 
 namespace potrina::test {
 namespace {
-
-const QString kTitle = QStringLiteral("ポトリナ");
-constexpr QRgb kRedBits = 0x00FF0000;  // the start-up marker colour, as the screen stores it
-
-// Red always present, so the red marker shows everywhere; no two neighbours alike.
-QImage DesktopPicture(QSize size) {
-  QImage image(size, QImage::Format_RGB32);
-  for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x)
-      image.setPixel(x, y, qRgb(0x80 | (x & 0x7F), (y * 3) & 0xFF, (x + y) & 0xFF));
-  return image;
-}
-
-// Started program whose overlay is mapped and painted.
-class OverlayOnX : public ::testing::Test {
- protected:
-  void Start(const QProcessEnvironment& extra = {}) {
-    ASSERT_TRUE(x_.ok());
-    x_.SetRootPicture(DesktopPicture(x_.RootSize()));
-    // The desktop as it is, the tray host's panel included.
-    desktop_ = x_.GrabRoot();
-    program_ = std::make_unique<Program>(extra);
-    ASSERT_TRUE(WaitUntil([&] {
-      overlay_ = x_.FindClient(kTitle);
-      return overlay_ && x_.IsViewable(*overlay_);
-    })) << "the overlay never mapped";
-  }
-
-  QString InProgramFolder(const QString& name) const { return QDir(program_->folder()).filePath(name); }
-
-  // A drag with the button (1 left, 3 right) and, when given, a modifier key held throughout.
-  void Drag(std::initializer_list<QPoint> points, const char* button = "1", const char* key = nullptr) {
-    QStringList arguments;
-    auto moveTo = [&](QPoint p) {
-      arguments << "mousemove" << QString::number(p.x()) << QString::number(p.y());
-    };
-    const QPoint* p = points.begin();
-    moveTo(*p);
-    if (key) arguments << "keydown" << key;
-    arguments << "mousedown" << button;
-    // Paced, so every position arrives as its own pointer event.
-    for (++p; p != points.end(); ++p) {
-      arguments << "sleep"
-                << "0.1";
-      moveTo(*p);
-    }
-    arguments << "sleep"
-              << "0.1"
-              << "mouseup" << button;
-    if (key) arguments << "keyup" << key;
-    ASSERT_EQ(RunTool("xdotool", arguments), 0);
-  }
-  void LeftDrag(std::initializer_list<QPoint> points) { Drag(points); }
-
-  XDisplay x_;
-  QImage desktop_;
-  std::unique_ptr<Program> program_;
-  std::optional<xcb_window_t> overlay_;
-};
 
 TEST_F(OverlayOnX, CoversTheScreenStaysOnTopTakesTheFocusAndStaysOutOfTheTaskbar) {
   Start();
@@ -96,7 +30,15 @@ TEST_F(OverlayOnX, CoversTheScreenStaysOnTopTakesTheFocusAndStaysOutOfTheTaskbar
 
 TEST_F(OverlayOnX, StartsOverTheFrozenDesktopAndKeepsItAsTheInitialScreen) {
   Start();
-  EXPECT_TRUE(x_.GrabRoot() == desktop_);
+  // The tray host's panel may sit above the overlay and change as our icon arrives: leave it out.
+  const QRect panel = x_.FindInTree(QStringLiteral("panel"))
+                          ? x_.GeometryOnRoot(*x_.FindInTree(QStringLiteral("panel")))
+                          : QRect();
+  const QImage screen = x_.GrabRoot();
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x)
+      if (!panel.contains(x, y) && screen.pixel(x, y) != desktop_.pixel(x, y))
+        FAIL() << "differs at " << x << "," << y;
   const QImage initial(InProgramFolder("111.BMP"), "BMP");  // read by Qt, not by our reader
   EXPECT_TRUE(initial.convertToFormat(QImage::Format_RGB32) == desktop_);
   EXPECT_FALSE(QFile::exists(InProgramFolder("123.BMP")));

@@ -1,17 +1,24 @@
 #include "program.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 namespace potrina::test {
 
-Program::Program(const QProcessEnvironment& extra) {
+Program::Program(const QProcessEnvironment& extra, const QByteArray& settings) {
+  const QString copy = folder_.filePath(QStringLiteral("potrina"));
+  QFile::copy(qEnvironmentVariable("POTRINA_BIN"), copy);
+  if (!settings.isEmpty()) {
+    QFile file(settingsFile());
+    if (file.open(QIODevice::WriteOnly)) file.write(settings);
+  }
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(extra);
   process_.setProcessEnvironment(environment);
   process_.setWorkingDirectory(folder_.path());
   process_.setProcessChannelMode(QProcess::ForwardedChannels);
-  process_.start(qEnvironmentVariable("POTRINA_BIN"), {});
+  process_.start(copy, {});
   process_.waitForStarted();
 }
 

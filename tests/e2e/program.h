@@ -9,13 +9,16 @@
 
 namespace potrina::test {
 
-// The program under test, started in a temporary folder of its own; ended with the object.
+// The program under test: its own copy in a temporary folder, so its settings file lies there too,
+// started with that folder as the current one; ended with the object.
 class Program {
  public:
-  explicit Program(const QProcessEnvironment& extra = {});
+  // With settings, the file is written before the program starts.
+  explicit Program(const QProcessEnvironment& extra = {}, const QByteArray& settings = {});
   ~Program();
 
   QString folder() const { return folder_.path(); }
+  QString settingsFile() const { return folder_.filePath(QStringLiteral("potrina.ini")); }
   QProcess& process() { return process_; }
 
  private:

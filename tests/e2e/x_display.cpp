@@ -108,6 +108,10 @@ QString XDisplay::Utf8Property(xcb_window_t window, const char* property) const 
                            xcb_get_property_value_length(reply.get()));
 }
 
+bool XDisplay::HasName(xcb_window_t window, const QString& name) const {
+  return Utf8Property(window, "_NET_WM_NAME") == name || Utf8Property(window, "WM_NAME") == name;
+}
+
 std::optional<xcb_window_t> XDisplay::FindClient(const QString& title) const {
   for (std::uint32_t window : Cardinals(screen_->root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW))
     if (Utf8Property(window, "_NET_WM_NAME") == title || Utf8Property(window, "WM_NAME") == title)
@@ -120,9 +124,31 @@ std::optional<xcb_window_t> XDisplay::FindTopLevel(const QString& title) const {
   if (!tree) return std::nullopt;
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
   for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
-    if (Utf8Property(children[i], "_NET_WM_NAME") == title || Utf8Property(children[i], "WM_NAME") == title)
-      return children[i];
+    if (HasName(children[i], title)) return children[i];
   return std::nullopt;
+}
+
+std::optional<xcb_window_t> XDisplay::FindInTree(const QString& name, xcb_window_t under) const {
+  if (under == XCB_WINDOW_NONE) under = screen_->root;
+  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, under), nullptr));
+  if (!tree) return std::nullopt;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    if (HasName(children[i], name)) return children[i];
+    if (auto found = FindInTree(name, children[i])) return found;
+  }
+  return std::nullopt;
+}
+
+std::vector<xcb_window_t> XDisplay::ViewableTopLevels(const QString& name) const {
+  std::vector<xcb_window_t> found;
+  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, screen_->root), nullptr));
+  if (!tree) return found;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+    if (HasName(children[i], name) && IsViewable(children[i]) && GeometryOnRoot(children[i]).width() > 1)
+      found.push_back(children[i]);
+  return found;
 }
 
 bool XDisplay::IsViewable(xcb_window_t window) const {

@@ -31,6 +31,10 @@ class XDisplay {
   std::optional<xcb_window_t> FindClient(const QString& title) const;
   // Any top-level window by its name, managed or not.
   std::optional<xcb_window_t> FindTopLevel(const QString& title) const;
+  // A window by name anywhere below the given one (the root when none), depth first.
+  std::optional<xcb_window_t> FindInTree(const QString& name, xcb_window_t under = XCB_WINDOW_NONE) const;
+  // Mapped top-level windows of that name, larger than a pixel: menus, for one.
+  std::vector<xcb_window_t> ViewableTopLevels(const QString& name) const;
   bool IsViewable(xcb_window_t window) const;
   QRect GeometryOnRoot(xcb_window_t window) const;
   QStringList NetWmState(xcb_window_t window) const;
@@ -43,6 +47,7 @@ class XDisplay {
   QString AtomName(xcb_atom_t atom) const;
   std::vector<std::uint32_t> Cardinals(xcb_window_t window, const char* property, xcb_atom_t type) const;
   QString Utf8Property(xcb_window_t window, const char* property) const;
+  bool HasName(xcb_window_t window, const QString& name) const;
 
   xcb_connection_t* c_ = nullptr;
   xcb_screen_t* screen_ = nullptr;

@@ -24,7 +24,7 @@ class EraserBlockTest : public QObject {
     QScreen* screen = QGuiApplication::primaryScreen();
     platform_.screen =
         std::make_unique<FakeScreen>(PatternDesktop(screen->geometry().size() * screen->devicePixelRatio()));
-    overlay_ = std::make_unique<Overlay>(platform_);
+    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
     overlay_->show();
     QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
     block_ = std::make_unique<EraserBlock>(*overlay_);

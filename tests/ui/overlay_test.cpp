@@ -37,7 +37,7 @@ class OverlayTest : public QObject {
     QScreen* screen = QGuiApplication::primaryScreen();
     platform_.screen =
         std::make_unique<FakeScreen>(PatternDesktop(screen->geometry().size() * screen->devicePixelRatio()));
-    overlay_ = std::make_unique<Overlay>(platform_);
+    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
     overlay_->show();
     QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
   }

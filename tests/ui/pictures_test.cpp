@@ -211,7 +211,7 @@ class PicturesTest : public QObject {
 
  private:
   void Start() {
-    overlay_ = std::make_unique<Overlay>(platform_);
+    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
     overlay_->show();
     QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
   }

@@ -53,7 +53,7 @@ class ShapesTest : public QObject {
     platform_.screen =
         std::make_unique<FakeScreen>(PatternDesktop(screen->geometry().size() * screen->devicePixelRatio()));
     errors_ = std::make_unique<ErrorBoxRecorder>();
-    overlay_ = std::make_unique<Overlay>(platform_);
+    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
     overlay_->show();
     QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
     // Annotations under the band, so a removal that is not exact shows.

@@ -86,3 +86,11 @@ ErrorBoxRecorder::~ErrorBoxRecorder() {
 }
 
 }  // namespace potrina::test
+
+namespace potrina::test {
+
+QString SettingsFileHere() {
+  return QDir::current().filePath(QStringLiteral("potrina.ini"));
+}
+
+}  // namespace potrina::test

@@ -35,6 +35,9 @@ class TemporaryCurrentFolder {
   QString path_;
 };
 
+// A settings file in the current folder, so no test reads or writes one beside the test program.
+QString SettingsFileHere();
+
 // Records what the error box would show.
 class ErrorBoxRecorder {
  public:

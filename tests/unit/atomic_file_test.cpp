@@ -1,6 +1,7 @@
 #include "core/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,20 @@ TEST_F(AtomicFileTest, WithoutCommitTheOldFileStaysAndNothingIsLeftBehind) {
   }
   EXPECT_EQ(Contents(Path("pic.bmp")), "old");
   EXPECT_EQ(Entries(), QStringList{"pic.bmp"});
+}
+
+TEST_F(AtomicFileTest, AReplacedFileKeepsItsPermissions) {
+  QFile old(Path("potrina.ini"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.close();
+  ASSERT_TRUE(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+  AtomicFile file(Path("potrina.ini"), AtomicFile::Durability::Synced);
+  file.Write("[Form]", 6);
+  file.Commit();
+  struct stat status {};
+  ASSERT_EQ(::stat(QFile::encodeName(Path("potrina.ini")).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_EQ(Contents(Path("potrina.ini")), "[Form]");
 }
 
 TEST_F(AtomicFileTest, APlantedLinkIsReplacedNotFollowed) {

@@ -121,7 +121,7 @@ class X11ScreenTest : public QObject {
  private:
   void StartOverlay() {
     platform_ = CreatePlatform();
-    overlay_ = std::make_unique<Overlay>(platform_);
+    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
     overlay_->show();
     QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
   }

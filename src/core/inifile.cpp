@@ -1,0 +1,90 @@
+#include "core/inifile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/app_error.h"
+#include "core/atomic_file.h"
+#include "core/integer_text.h"
+#include "core/messages.h"
+
+namespace potrina {
+namespace {
+
+QString CutToMaxLength(QString value) {
+  if (value.size() <= TIniFile::kMaxValueLength) return value;
+  value.truncate(TIniFile::kMaxValueLength);
+  // Half a surrogate pair is no character at all.
+  if (value.back().isHighSurrogate()) value.chop(1);
+  return value;
+}
+
+// A file the user made read-only stays as it is, although replacing it would succeed. A link at the
+// name is replaced, so its target's rights do not matter.
+bool RefusesWriting(const QString& fileName) {
+  const QByteArray name = QFile::encodeName(fileName);
+  struct stat status {};
+  if (::lstat(name.constData(), &status) != 0 || S_ISLNK(status.st_mode)) return false;
+  return ::access(name.constData(), W_OK) != 0;
+}
+
+}  // namespace
+
+std::optional<IniDocument> TIniFile::Load() const {
+  const QFileInfo info(fileName_);
+  if (!info.exists()) return IniDocument();
+  // Not a regular file (a folder, or a pipe that would block start-up): nothing to read.
+  if (!info.isFile()) return std::nullopt;
+  QFile file(fileName_);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  return IniDocument::Parse(bytes);
+}
+
+QString TIniFile::ReadString(QStringView section, QStringView key, const QString& defaultValue) const {
+  const auto document = Load();
+  const auto value = document ? document->Value(section, key) : std::nullopt;
+  return CutToMaxLength(value.value_or(defaultValue));
+}
+
+std::int32_t TIniFile::ReadInteger(QStringView section, QStringView key, std::int32_t defaultValue) const {
+  return ParseInteger(ReadString(section, key, QString())).value_or(defaultValue);
+}
+
+bool TIniFile::ReadBool(QStringView section, QStringView key, bool defaultValue) const {
+  return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(QStringView section, QStringView key, const QString& value) {
+  const AppError failed(msg::CannotWriteTo(fileName_));
+  if (!IniDocument::CanStore(section, key, value) || RefusesWriting(fileName_)) throw failed;
+  // Rewriting a file that could not be read would lose everything in it but this key.
+  auto document = Load();
+  if (!document) throw failed;
+  document->SetValue(section, key, value);
+  const QByteArray bytes = document->Serialize();
+  // The user's configuration folder may not exist before the first save.
+  QDir().mkpath(QFileInfo(fileName_).path());
+  try {
+    AtomicFile file(fileName_, AtomicFile::Durability::Synced);
+    file.Write(bytes.constData(), std::size_t(bytes.size()));
+    file.Commit();
+  } catch (const AppError&) {
+    throw failed;
+  }
+}
+
+void TIniFile::WriteInteger(QStringView section, QStringView key, std::int32_t value) {
+  WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(QStringView section, QStringView key, bool value) {
+  WriteInteger(section, key, value ? 1 : 0);
+}
+
+}  // namespace potrina

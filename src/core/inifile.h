@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <optional>
+
+#include "core/ini_document.h"
+
+namespace potrina {
+
+// A settings file with private-profile semantics. Every call reads or writes the file by itself and
+// nothing stays open in between, so the object can live as long as its user likes.
+class TIniFile {
+ public:
+  explicit TIniFile(QString fileName) : fileName_(std::move(fileName)) {}
+
+  const QString& FileName() const { return fileName_; }
+
+  // Never fails: a missing or unreadable file, or a missing key, gives the default. At most
+  // kMaxValueLength characters of a value arrive.
+  QString ReadString(QStringView section, QStringView key, const QString& defaultValue) const;
+  // An empty value or one that is not an integer gives the default.
+  std::int32_t ReadInteger(QStringView section, QStringView key, std::int32_t defaultValue) const;
+  // Any integer but 0 is true.
+  bool ReadBool(QStringView section, QStringView key, bool defaultValue) const;
+
+  // The file reaches the disk whole or not at all, a symbolic link at its name is replaced, and a
+  // failure throws AppError "%s に書き込めません" with the file's name, leaving the file as it was.
+  void WriteString(QStringView section, QStringView key, const QString& value);
+  void WriteInteger(QStringView section, QStringView key, std::int32_t value);
+  void WriteBool(QStringView section, QStringView key, bool value);
+
+  static constexpr qsizetype kMaxValueLength = 2047;
+
+ private:
+  // Nothing when a file is there but cannot be read.
+  std::optional<IniDocument> Load() const;
+
+  QString fileName_;
+};
+
+}  // namespace potrina

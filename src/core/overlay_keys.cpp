@@ -1,0 +1,31 @@
+#include "core/overlay_keys.h"
+
+#include "core/key_codes.h"
+#include "core/marker_palette.h"
+
+namespace potrina {
+namespace {
+
+constexpr int kMaxPenWidth = 300;
+// Shift+F1 to Shift+F4 pick the last four colours of the palette.
+constexpr int kShiftedColoursFrom = 10;
+constexpr int kShiftedColours = 4;
+
+}  // namespace
+
+KeyCommand OverlayKeyDown(OverlayState& state, std::uint16_t key, TShiftState shift) {
+  if (key == vkS && shift == ssCtrl) return KeyCommand::SaveFullScreen;
+  if (key == vkTab && shift == ssCtrl) return KeyCommand::TextEntry;
+  if (key == vkAdd && state.FPenWidth + 2 <= kMaxPenWidth) state.FPenWidth += 2;
+  if (key == vkSubtract && state.FPenWidth - 2 >= 1) state.FPenWidth -= 2;
+  if (key >= vkF1 && key <= vkF10) {
+    const int n = key - vkF1;
+    if (shift != ssShift)
+      state.FMarkerColor = kMarkerPalette[std::size_t(n)].value;
+    else if (n < kShiftedColours)
+      state.FMarkerColor = kMarkerPalette[std::size_t(kShiftedColoursFrom + n)].value;
+  }
+  return KeyCommand::None;
+}
+
+}  // namespace potrina

@@ -1,0 +1,227 @@
+#include "core/settings_file.h"
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <variant>
+
+#include "core/app_error.h"
+#include "core/color_text.h"
+#include "core/shortcut_text.h"
+
+namespace potrina {
+namespace {
+
+// Which of these mark a missing value with -1 or "-a" is part of the form; plain text is marked only
+// when a missing value leaves the field unchanged.
+enum class ValueForm : std::uint8_t {
+  Integer,
+  Boolean,
+  MarkerSwitch,  // a boolean that sets the pen mode with it
+  PlainText,
+  ColorText,
+  ShortcutText,
+  StyleBits,
+  Pitch,
+};
+
+using FieldMember = std::variant<std::int32_t OverlayState::*, bool OverlayState::*, TColor OverlayState::*,
+                                 QString OverlayState::*, int TFont::*, QString TFont::*,
+                                 TFontStyles TFont::*, TFontPitch TFont::*>;
+
+// What a missing value gives: nothing leaves the field as it is; text forms take the empty text.
+using WhenMissing = std::optional<std::int32_t>;
+constexpr WhenMissing kUnchanged = std::nullopt;
+constexpr WhenMissing kTrue = 1;
+constexpr WhenMissing kZero = 0;
+constexpr WhenMissing kEmptyText = 0;
+
+struct SettingsKey {
+  QStringView section;
+  QStringView name;
+  ValueForm form;
+  FieldMember field;
+  int readOrder;
+  WhenMissing whenMissing;
+};
+
+constexpr std::int32_t kMissingNumber = -1;
+const QString kMissingText = QStringLiteral("-a");
+constexpr TFontStyles kAllStyles = fsBold | fsItalic | fsUnderline | fsStrikeOut;
+
+// In write order, which is also the order of the sections and keys in a new file.
+constexpr auto kSettingsKeys = std::to_array<SettingsKey>({
+    {u"Form", u"SizeX", ValueForm::Integer, &OverlayState::FEraserWidth, 2, 55},
+    {u"Form", u"SizeY", ValueForm::Integer, &OverlayState::FEraserHeight, 3, 28},
+    {u"Form", u"HotKey", ValueForm::ShortcutText, &OverlayState::FHotKeyText, 1, kUnchanged},
+    {u"Pen", u"ToumeiColor", ValueForm::ColorText, &OverlayState::FMarkerColor, 9, kUnchanged},
+    {u"Pen", u"PenColor", ValueForm::ColorText, &OverlayState::FPenColor, 10, kUnchanged},
+    {u"Pen", u"Width", ValueForm::Integer, &OverlayState::FPenWidth, 8, kUnchanged},
+    {u"Pen", u"Mode", ValueForm::MarkerSwitch, &OverlayState::FMarker, 11, kTrue},
+    {u"Mode", u"Save", ValueForm::Boolean, &OverlayState::FSaveOnExit, 12, kTrue},
+    {u"Mode", u"FileType", ValueForm::Boolean, &OverlayState::FSaveAsJpeg, 13, kUnchanged},
+    {u"Mode", u"Joutyu", ValueForm::Boolean, &OverlayState::FSaveOnResident, 14, kUnchanged},
+    {u"Mode", u"SavePath", ValueForm::PlainText, &OverlayState::FSavePath, 15, kEmptyText},
+    {u"Font", u"Name", ValueForm::PlainText, &TFont::Name, 5, kUnchanged},
+    {u"Font", u"Color", ValueForm::ColorText, &OverlayState::FFontColor, 6, kUnchanged},
+    {u"Font", u"ShadowColor", ValueForm::ColorText, &OverlayState::FShadowColor, 7, kUnchanged},
+    {u"Font", u"Size", ValueForm::Integer, &TFont::Size, 4, kUnchanged},
+    {u"Font", u"Style", ValueForm::StyleBits, &TFont::Style, 16, kZero},
+    {u"Font", u"Pitch", ValueForm::Pitch, &TFont::Pitch, 17, kZero},
+});
+
+template <class Member, class Variant>
+constexpr bool kIsAlternative = false;
+template <class Member, class... Members>
+constexpr bool kIsAlternative<Member, std::variant<Members...>> = (std::is_same_v<Member, Members> || ...);
+
+template <class Member>
+constexpr bool Holds(const SettingsKey& key) {
+  return std::holds_alternative<Member>(key.field);
+}
+
+constexpr bool FormFitsField(const SettingsKey& key) {
+  switch (key.form) {
+    case ValueForm::Integer:
+      return Holds<std::int32_t OverlayState::*>(key) || Holds<int TFont::*>(key);
+    case ValueForm::Boolean:
+    case ValueForm::MarkerSwitch:
+      return Holds<bool OverlayState::*>(key);
+    case ValueForm::PlainText:
+      return Holds<QString OverlayState::*>(key) || Holds<QString TFont::*>(key);
+    case ValueForm::ColorText:
+      return Holds<TColor OverlayState::*>(key) && key.whenMissing == kUnchanged;
+    case ValueForm::ShortcutText:
+      return Holds<QString OverlayState::*>(key) && key.whenMissing == kUnchanged;
+    case ValueForm::StyleBits:
+      return Holds<TFontStyles TFont::*>(key) && key.whenMissing;
+    case ValueForm::Pitch:
+      return Holds<TFontPitch TFont::*>(key) && key.whenMissing;
+  }
+  return false;
+}
+
+constexpr auto kReadSequence = [] {
+  std::array<const SettingsKey*, kSettingsKeys.size()> sequence{};
+  for (const SettingsKey& key : kSettingsKeys) sequence.at(std::size_t(key.readOrder - 1)) = &key;
+  return sequence;
+}();
+
+constexpr bool TableIsSound() {
+  for (const SettingsKey* key : kReadSequence)
+    if (key == nullptr || !FormFitsField(*key)) return false;
+  return true;
+}
+static_assert(TableIsSound(), "every key has its own place in the read order and a field of its form");
+
+// The field a key is bound to, in the state or in the font.
+template <class T, class State, class Font>
+auto& FieldOf(const SettingsKey& key, State& state, Font& font) {
+  if constexpr (kIsAlternative<T TFont::*, FieldMember>) {
+    if (const auto* member = std::get_if<T TFont::*>(&key.field)) return font.**member;
+  }
+  if constexpr (kIsAlternative<T OverlayState::*, FieldMember>) {
+    if (const auto* member = std::get_if<T OverlayState::*>(&key.field)) return state.**member;
+  }
+  throw std::logic_error("a settings key bound to a field of another type");
+}
+
+// The text of a key whose missing value is marked by "-a", unless it is missing.
+std::optional<QString> ReadMarkedText(const TIniFile& ini, const SettingsKey& key) {
+  QString text = ini.ReadString(key.section, key.name, kMissingText);
+  if (text == kMissingText) return std::nullopt;
+  return text;
+}
+
+void LoadKey(const SettingsKey& key, const TIniFile& ini, OverlayState& state, TFont& font,
+             const RegisterHotKey& registerHotKey) {
+  switch (key.form) {
+    case ValueForm::Integer: {
+      auto& field = FieldOf<std::int32_t>(key, state, font);
+      const std::int32_t number = ini.ReadInteger(key.section, key.name, kMissingNumber);
+      if (number != kMissingNumber)
+        field = number;
+      else if (key.whenMissing)
+        field = *key.whenMissing;
+      break;
+    }
+    case ValueForm::Boolean:
+    case ValueForm::MarkerSwitch: {
+      auto& field = FieldOf<bool>(key, state, font);
+      field = ini.ReadBool(key.section, key.name, key.whenMissing ? *key.whenMissing != 0 : field);
+      if (key.form == ValueForm::MarkerSwitch) state.FPenMode = field ? pmMaskNotPen : pmCopy;
+      break;
+    }
+    case ValueForm::PlainText: {
+      auto& field = FieldOf<QString>(key, state, font);
+      if (key.whenMissing)
+        field = ini.ReadString(key.section, key.name, QString());
+      else if (auto text = ReadMarkedText(ini, key))
+        field = *text;
+      break;
+    }
+    case ValueForm::ColorText:
+      if (const auto text = ReadMarkedText(ini, key))
+        FieldOf<TColor>(key, state, font) = StringToColor(*text);
+      break;
+    case ValueForm::ShortcutText:
+      if (auto text = ReadMarkedText(ini, key)) {
+        FieldOf<QString>(key, state, font) = *text;
+        if (registerHotKey) registerHotKey(TextToShortCut(*text));
+      }
+      break;
+    case ValueForm::StyleBits:
+      FieldOf<TFontStyles>(key, state, font) =
+          TFontStyles(ini.ReadInteger(key.section, key.name, *key.whenMissing) & kAllStyles);
+      break;
+    case ValueForm::Pitch:
+      FieldOf<TFontPitch>(key, state, font) =
+          TFontPitch(ini.ReadInteger(key.section, key.name, *key.whenMissing) & 0xFF);
+      break;
+  }
+}
+
+void SaveKey(const SettingsKey& key, const OverlayState& state, const TFont& font, TIniFile& ini) {
+  switch (key.form) {
+    case ValueForm::Integer:
+      ini.WriteInteger(key.section, key.name, FieldOf<std::int32_t>(key, state, font));
+      break;
+    case ValueForm::Boolean:
+    case ValueForm::MarkerSwitch:
+      ini.WriteBool(key.section, key.name, FieldOf<bool>(key, state, font));
+      break;
+    case ValueForm::PlainText:
+    case ValueForm::ShortcutText:
+      ini.WriteString(key.section, key.name, FieldOf<QString>(key, state, font));
+      break;
+    case ValueForm::ColorText:
+      ini.WriteString(key.section, key.name, ColorToString(FieldOf<TColor>(key, state, font)));
+      break;
+    case ValueForm::StyleBits:
+      ini.WriteInteger(key.section, key.name, FieldOf<TFontStyles>(key, state, font));
+      break;
+    case ValueForm::Pitch:
+      ini.WriteInteger(key.section, key.name, FieldOf<TFontPitch>(key, state, font));
+      break;
+  }
+}
+
+}  // namespace
+
+void LoadSettings(OverlayState& state, TFont& canvasFont, const TIniFile& ini,
+                  const RegisterHotKey& registerHotKey) {
+  try {
+    for (const SettingsKey* key : kReadSequence) LoadKey(*key, ini, state, canvasFont, registerHotKey);
+  } catch (const AppError&) {
+    // The pen mode follows the marker switch even when the switch was never read.
+    state.FPenMode = state.FMarker ? pmMaskNotPen : pmCopy;
+    throw;
+  }
+}
+
+void SaveSettings(const OverlayState& state, const TFont& canvasFont, TIniFile& ini) {
+  for (const SettingsKey& key : kSettingsKeys) SaveKey(key, state, canvasFont, ini);
+}
+
+}  // namespace potrina

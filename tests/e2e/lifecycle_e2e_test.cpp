@@ -1,0 +1,128 @@
+#include <signal.h>
+
+#include "overlay_fixture.h"
+
+namespace potrina::test {
+namespace {
+
+// Start, the keys that save, the two menus and the ways out, on a real X server with a tray host.
+class Lifecycle : public OverlayOnX {
+ protected:
+  bool Exists(const char* name) const { return QFile::exists(InProgramFolder(QString::fromLatin1(name))); }
+
+  // Saving at exit is on by default: the snapshot is the screen, overlay and annotations included.
+  void ExpectAnOrderlyEnd(QRgb markerBits, int width) {
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_FALSE(Exists("111.BMP"));
+    EXPECT_FALSE(Exists("123.BMP"));
+    const QImage snapshot = QImage(InProgramFolder("Potri.BMP"), "BMP").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(snapshot.size(), x_.RootSize());
+    // The stroke drawn before the exit is in it, in the marker colour and width of the run.
+    const int top = 600 - (width - 1) / 2;
+    for (int y = top; y < top + width; ++y)
+      EXPECT_EQ(snapshot.pixel(300, y), desktop_.pixel(300, y) & ~markerBits) << y;
+    EXPECT_EQ(snapshot.pixel(300, top + width), desktop_.pixel(300, top + width));
+    EXPECT_EQ(snapshot.pixel(300, top - 1), desktop_.pixel(300, top - 1));
+  }
+
+  QStringList SettingsLines() const {
+    QFile file(program_->settingsFile());
+    QStringList lines;
+    if (!file.open(QIODevice::ReadOnly)) return lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+      if (!line.trimmed().isEmpty()) lines << QString::fromUtf8(line.trimmed());
+    return lines;
+  }
+
+  void DrawAStroke() {
+    LeftDrag({{200, 600}, {400, 600}});
+    ASSERT_TRUE(WaitUntil([&] { return x_.GrabRoot().pixel(300, 600) != desktop_.pixel(300, 600); }));
+  }
+
+  // Waits for a menu of ours and clicks the item at that height from its top (negative: from its bottom).
+  // (The tray's own menu is tried where the overlay is hidden: shown, it covers the tray.)
+  void ClickMenuItem(int fromTop) {
+    std::vector<xcb_window_t> menus;
+    ASSERT_TRUE(WaitUntil([&] {
+      menus = x_.ViewableTopLevels(QStringLiteral("potrina"));
+      return !menus.empty();
+    })) << "no menu";
+    const QRect menu = x_.GeometryOnRoot(menus.front());
+    const int y = fromTop >= 0 ? menu.top() + fromTop : menu.bottom() + fromTop;
+    ASSERT_EQ(RunTool("xdotool", {"mousemove", QString::number(menu.left() + 30), QString::number(y), "sleep",
+                                  "0.2", "click", "1"}),
+              0);
+  }
+
+  std::optional<xcb_window_t> TrayIcon() {
+    std::optional<xcb_window_t> icon;
+    WaitUntil([&] {
+      const auto panel = x_.FindInTree(QStringLiteral("panel"));
+      icon = panel ? x_.FindInTree(QStringLiteral("potrina"), *panel) : std::nullopt;
+      return icon && x_.IsViewable(*icon);
+    });
+    return icon;
+  }
+};
+
+TEST_F(Lifecycle, TheTrayIconIsEmbeddedInTheTrayHost) {
+  Start();
+  EXPECT_TRUE(TrayIcon()) << "no icon in the tray";
+  EXPECT_TRUE(Exists("111.BMP"));
+}
+
+TEST_F(Lifecycle, CtrlSWritesTheScreenAsPotrinaOne) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return x_.ActiveWindow() == *overlay_; }));
+  LeftDrag({{100, 100}, {300, 100}});
+  ASSERT_TRUE(WaitUntil([&] { return x_.GrabRoot().pixel(200, 100) != desktop_.pixel(200, 100); }));
+  const QImage screen = x_.GrabRoot();
+  ASSERT_EQ(RunTool("xdotool", {"key", "ctrl+s"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Exists("Potrina1.bmp"); }));
+  EXPECT_TRUE(QImage(InProgramFolder("Potrina1.bmp"), "BMP").convertToFormat(QImage::Format_RGB32) == screen);
+}
+
+TEST_F(Lifecycle, TheOverlayMenusLastItemEndsTheProgramInOrder) {
+  Start();  // no settings file yet
+  DrawAStroke();
+  ASSERT_EQ(RunTool("xdotool", {"mousemove", "400", "300", "click", "3"}), 0);
+  ClickMenuItem(-8);
+  ExpectAnOrderlyEnd(kRedBits, 1);
+  EXPECT_EQ(SettingsLines(), (QStringList{"[Form]",
+                                          "SizeX=55",
+                                          "SizeY=28",
+                                          "HotKey=",
+                                          "[Pen]",
+                                          "ToumeiColor=clRed",
+                                          "PenColor=clBlack",
+                                          "Width=1",
+                                          "Mode=1",
+                                          "[Mode]",
+                                          "Save=1",
+                                          "FileType=0",
+                                          "Joutyu=0",
+                                          "SavePath=",
+                                          "[Font]",
+                                          "Name=ＭＳ Ｐゴシック",
+                                          "Color=clBlack",
+                                          "ShadowColor=clBlack",
+                                          "Size=9",
+                                          "Style=0",
+                                          "Pitch=0"}));
+}
+
+TEST_F(Lifecycle, SigtermRunsTheExitStepsAndEndsTheProgram) {
+  // The run's own settings: a hot key, a marker colour, a width; and a line of someone else's.
+  Start({}, "[Form]\nHotKey=Alt+Q\n[Pen]\nToumeiColor=clBlue\nWidth=3\n[Other]\nKept=yes\n");
+  DrawAStroke();
+  ::kill(pid_t(program_->process().processId()), SIGTERM);
+  ExpectAnOrderlyEnd(0x000000FF, 3);
+  const QStringList lines = SettingsLines();
+  for (const char* line :
+       {"HotKey=Alt+Q", "ToumeiColor=clBlue", "Width=3", "SizeX=55", "Pitch=0", "[Other]", "Kept=yes"})
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
+  EXPECT_EQ(lines.size(), 17 + 4 + 2);  // the seventeen keys, four sections, and what was there besides
+}
+
+}  // namespace
+}  // namespace potrina::test

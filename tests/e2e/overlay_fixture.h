@@ -1,0 +1,81 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <memory>
+#include <optional>
+
+#include "program.h"
+#include "x_display.h"
+
+namespace potrina::test {
+
+inline const QString kTitle = QStringLiteral("ポトリナ");
+inline constexpr QRgb kRedBits = 0x00FF0000;  // the start-up marker colour, as the screen stores it
+
+// Red always present, so the red marker shows everywhere; no two neighbours alike.
+inline QImage DesktopPicture(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixel(x, y, qRgb(0x80 | (x & 0x7F), (y * 3) & 0xFF, (x + y) & 0xFF));
+  return image;
+}
+
+// Started program whose overlay is mapped and painted.
+class OverlayOnX : public ::testing::Test {
+ protected:
+  void Start(const QProcessEnvironment& extra = {}, const QByteArray& settings = {}) {
+    ASSERT_TRUE(x_.ok());
+    x_.SetRootPicture(DesktopPicture(x_.RootSize()));
+    // The desktop as it is, the tray host's panel included.
+    desktop_ = x_.GrabRoot();
+    program_ = std::make_unique<Program>(extra, settings);
+    ASSERT_TRUE(WaitUntil([&] {
+      overlay_ = x_.FindClient(kTitle);
+      return overlay_ && x_.IsViewable(*overlay_);
+    })) << "the overlay never mapped";
+  }
+
+  QString InProgramFolder(const QString& name) const { return QDir(program_->folder()).filePath(name); }
+
+  // A drag with the button (1 left, 3 right) and, when given, a modifier key held throughout.
+  void Drag(std::initializer_list<QPoint> points, const char* button = "1", const char* key = nullptr) {
+    QStringList arguments;
+    auto moveTo = [&](QPoint p) {
+      arguments << "mousemove" << QString::number(p.x()) << QString::number(p.y());
+    };
+    const QPoint* p = points.begin();
+    moveTo(*p);
+    if (key) arguments << "keydown" << key;
+    arguments << "mousedown" << button;
+    // Paced, so every position arrives as its own pointer event.
+    for (++p; p != points.end(); ++p) {
+      arguments << "sleep"
+                << "0.1";
+      moveTo(*p);
+    }
+    arguments << "sleep"
+              << "0.1"
+              << "mouseup" << button;
+    if (key) arguments << "keyup" << key;
+    ASSERT_EQ(RunTool("xdotool", arguments), 0);
+  }
+  void LeftDrag(std::initializer_list<QPoint> points) { Drag(points); }
+
+  // Waits for the program to end by itself; its exit code, or -1.
+  int WaitForExit() {
+    QProcess& process = program_->process();
+    if (!process.waitForFinished(15000)) return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+
+  XDisplay x_;
+  QImage desktop_;
+  std::unique_ptr<Program> program_;
+  std::optional<xcb_window_t> overlay_;
+};
+
+}  // namespace potrina::test

@@ -1,0 +1,170 @@
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "fake_screen.h"
+#include "ui/eraser_block.h"
+#include "ui/overlay.h"
+#include "ui/tray_menu.h"
+#include "ui_support.h"
+
+using namespace potrina;
+using namespace potrina::test;
+
+// The tray icon, its menu and the way out, offscreen.
+class LifecycleTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    folder_ = std::make_unique<TemporaryCurrentFolder>();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    platform_.screen =
+        std::make_unique<FakeScreen>(PatternDesktop(screen->geometry().size() * screen->devicePixelRatio()));
+    errors_ = std::make_unique<ErrorBoxRecorder>();
+    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
+    overlay_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
+    block_ = std::make_unique<EraserBlock>(*overlay_);
+    block_->show();
+  }
+  void cleanup() {
+    block_.reset();
+    overlay_.reset();
+    errors_.reset();
+    folder_.reset();
+  }
+
+  void startUpAddsOneTrayIconAndAddingAgainKeepsIt() {
+    const TTrayIconData expected{1, 7, 1125, QStringLiteral("ポトリナ")};
+    QVERIFY(overlay_->state.FTrayIconData == expected);
+    QVERIFY(overlay_->TrayIconShown());
+    overlay_->AddTrayIcon();
+    QCOMPARE(overlay_->findChildren<QSystemTrayIcon*>().size(), 1);
+    auto* icon = overlay_->findChild<QSystemTrayIcon*>();
+    QCOMPARE(icon->toolTip(), QStringLiteral("ポトリナ"));
+    QVERIFY(!icon->icon().isNull());
+    overlay_->RemoveTrayIcon();
+    QVERIFY(!overlay_->TrayIconShown());
+    overlay_->RemoveTrayIcon();  // none shown: nothing happens
+    QVERIFY(!overlay_->TrayIconShown());
+  }
+
+  void aRightPressOnTheIconOpensItsMenu() {
+    auto* icon = overlay_->findChild<QSystemTrayIcon*>();
+    emit icon->activated(QSystemTrayIcon::Context);
+    QMenu* menu = overlay_->findChild<QMenu*>("PopupMenu2");
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QStringList items;
+    for (QAction* a : menu->actions())
+      items << a->objectName() + u'=' + (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(items, (QStringList{"N7=ポトリナの終了", "N12=-", "N5=起動する", "N11=-", "Help1=ヘルプ",
+                                 "N9=ポトリナの設定"}));
+    menu->close();
+  }
+
+  void exitWritesTheSnapshotRemovesTheIconAndTheWorkingFiles() {
+    Overlay& o = *overlay_;
+    LeftDrag(&o, {{10, 10}, {100, 10}});
+    QVERIFY(QFile::exists("111.BMP"));
+    o.findChild<QAction*>("K2")->trigger();
+    QVERIFY(!o.isVisible());
+    QVERIFY(!block_->isVisible());
+    QVERIFY(!o.TrayIconShown());
+    QVERIFY(!QFile::exists("111.BMP"));
+    QVERIFY(QFile::exists("Potri.BMP"));
+    QVERIFY(errors_->shown().isEmpty());
+  }
+
+  void theTrayMenusExitRemovesTheIconFirst() {
+    overlay_->findChild<QAction*>("N7")->trigger();
+    QVERIFY(!overlay_->isVisible());
+    QVERIFY(!overlay_->TrayIconShown());
+  }
+
+  void aFailedSnapshotAbandonsTheExitEveryTime() {
+    Overlay& o = *overlay_;
+    o.state.FSavePath = QStringLiteral("gone");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      o.findChild<QAction*>("K2")->trigger();
+      QVERIFY(o.isVisible());
+    }
+    QCOMPARE(errors_->shown(), (QStringList{QStringLiteral("ファイル gone/Potri.BMP を作成できません."),
+                                            QStringLiteral("ファイル gone/Potri.BMP を作成できません.")}));
+    QVERIFY(QFile::exists("111.BMP"));  // the working files stay
+    QVERIFY(o.TrayIconShown());
+    QVERIFY(!block_->isVisible());  // closed at the first step, before the failure
+    o.state.FSaveOnExit = false;    // switching saving off lets it go
+    o.findChild<QAction*>("K2")->trigger();
+    QVERIFY(!o.isVisible());
+  }
+
+  void startUpCorrectsWidthAndMarkerColourFromTheSettingsFile() {
+    Restart("[Pen]\nToumeiColor=clBlack\nWidth=0\nMode=1\n[Form]\nHotKey=Alt+Q\n");
+    QCOMPARE(overlay_->state.FPenWidth, 1);
+    QCOMPARE(overlay_->state.FMarkerColor, TColor(255));
+    QCOMPARE(overlay_->state.FHotKeyText, QStringLiteral("Alt+Q"));
+    QVERIFY(errors_->shown().isEmpty());
+  }
+
+  void aLargeWidthFromTheSettingsFileIsUsedAsItIs() {
+    Restart("[Pen]\nWidth=500\n");
+    QCOMPARE(overlay_->state.FPenWidth, 500);
+  }
+
+  void aBadColourIsReportedAndStartUpGoesOn() {
+    Restart("[Form]\nSizeX=70\n[Pen]\nWidth=9\nToumeiColor=clYelow\nMode=1\n[Mode]\nSave=1\n");
+    QCOMPARE(errors_->shown(), QStringList{QStringLiteral("'clYelow' は整数ではありません.")});
+    QCOMPARE(overlay_->state.FEraserWidth, 70);  // read before the bad key
+    QCOMPARE(overlay_->state.FPenWidth, 9);
+    QVERIFY(!overlay_->state.FMarker);  // after it: never read
+    QVERIFY(!overlay_->state.FSaveOnExit);
+    // The rest of start-up ran: the screen is covered with the desktop, the icon is there, and the
+    // pen draws as the marker switch says.
+    QCOMPARE(overlay_->state.FBackground, static_cast<FakeScreen&>(*platform_.screen).desktop);
+    QVERIFY(overlay_->TrayIconShown());
+    QCOMPARE(overlay_->state.FPenMode, overlay_->state.FMarker ? pmMaskNotPen : pmCopy);
+  }
+
+  void exitWritesTheSeventeenKeysInOrder() {
+    overlay_->findChild<QAction*>("K2")->trigger();
+    QFile file(SettingsFileHere());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList keys;
+    for (const QByteArray& line : file.readAll().split('\n'))
+      if (line.contains('=')) keys << QString::fromUtf8(line.left(line.indexOf('=')));
+    QCOMPARE(keys, (QStringList{"SizeX", "SizeY", "HotKey", "ToumeiColor", "PenColor", "Width", "Mode",
+                                "Save", "FileType", "Joutyu", "SavePath", "Name", "Color", "ShadowColor",
+                                "Size", "Style", "Pitch"}));
+  }
+
+ private:
+  // A new run over a settings file with these lines.
+  void Restart(const char* settings) {
+    block_.reset();
+    overlay_.reset();
+    QFile file(SettingsFileHere());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(settings);
+    file.close();
+    errors_.reset();  // the old recorder hands the box back when it goes
+    errors_ = std::make_unique<ErrorBoxRecorder>();
+    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
+  }
+
+  std::unique_ptr<TemporaryCurrentFolder> folder_;
+  std::unique_ptr<ErrorBoxRecorder> errors_;
+  Platform platform_;
+  std::unique_ptr<Overlay> overlay_;
+  std::unique_ptr<EraserBlock> block_;
+};
+
+QTEST_MAIN(LifecycleTest)
+#include "lifecycle_test.moc"

@@ -1,0 +1,302 @@
+#include "core/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <vector>
+
+#include "core/app_error.h"
+#include "core/shortcut_text.h"
+#include "file_helpers.h"
+
+namespace potrina {
+namespace {
+
+struct Loaded {
+  OverlayState state;
+  TFont font;
+  std::vector<TShortCut> registered;
+  QString error;
+};
+
+// Readable in a failure message; every field the settings touch, and the font's colour, which they
+// must not.
+std::string Describe(const Loaded& l) {
+  const OverlayState& s = l.state;
+  QString text = QStringLiteral(
+                     "eraser %1x%2 hotkey '%3' marker %4 pen %5 width %6 switch %7 mode %8 save %9 jpeg %10 "
+                     "resident %11 folder '%12' text %13 shadow %14")
+                     .arg(s.FEraserWidth)
+                     .arg(s.FEraserHeight)
+                     .arg(s.FHotKeyText)
+                     .arg(s.FMarkerColor, 0, 16)
+                     .arg(s.FPenColor, 0, 16)
+                     .arg(s.FPenWidth)
+                     .arg(s.FMarker)
+                     .arg(int(s.FPenMode))
+                     .arg(s.FSaveOnExit)
+                     .arg(s.FSaveAsJpeg)
+                     .arg(s.FSaveOnResident)
+                     .arg(s.FSavePath)
+                     .arg(s.FFontColor, 0, 16)
+                     .arg(s.FShadowColor, 0, 16);
+  text += QStringLiteral(" font '%1' %2pt style %3 pitch %4 colour %5")
+              .arg(l.font.Name)
+              .arg(l.font.Size)
+              .arg(int(l.font.Style))
+              .arg(int(l.font.Pitch))
+              .arg(l.font.Color, 0, 16);
+  for (const TShortCut shortCut : l.registered) text += QStringLiteral(" registered %1").arg(shortCut, 0, 16);
+  if (!l.error.isEmpty()) text += QStringLiteral(" error: ") + l.error;
+  return text.toStdString();
+}
+
+void ExpectSame(const Loaded& actual, const Loaded& expected) {
+  EXPECT_EQ(Describe(actual), Describe(expected));
+  EXPECT_TRUE(actual.state == expected.state) << "a field the settings do not hold changed";
+}
+
+// Every field away from what the file or its defaults give, so an untouched field shows.
+Loaded Preset() {
+  Loaded p;
+  OverlayState& s = p.state;
+  s.FEraserWidth = 1;
+  s.FEraserHeight = 2;
+  s.FHotKeyText = "old";
+  s.FMarkerColor = 0x123456;
+  s.FPenColor = 0x654321;
+  s.FPenWidth = 7;
+  s.FSaveAsJpeg = true;
+  s.FSaveOnResident = true;
+  s.FSavePath = "old folder";
+  s.FFontColor = 0x111111;
+  s.FShadowColor = 0x222222;
+  s.FShadowOffset = 5;
+  p.font = TFont{"Old Face", 11, fsItalic, fpFixed, 0x333333};
+  return p;
+}
+
+// The preset after a file without any key: the defaults of the keys that have one.
+Loaded PresetWithDefaults() {
+  Loaded p = Preset();
+  p.state.FEraserWidth = 55;
+  p.state.FEraserHeight = 28;
+  p.state.FMarker = true;
+  p.state.FPenMode = pmMaskNotPen;
+  p.state.FSaveOnExit = true;
+  p.state.FSavePath = "";
+  p.font.Style = 0;
+  p.font.Pitch = fpDefault;
+  return p;
+}
+
+constexpr char kExample[] =
+    "[Form]\n"
+    "SizeX=55\n"
+    "SizeY=28\n"
+    "HotKey=Alt+A\n"
+    "[Pen]\n"
+    "ToumeiColor=clYellow\n"
+    "PenColor=$0080FFFF\n"
+    "Width=4\n"
+    "Mode=1\n"
+    "[Mode]\n"
+    "Save=1\n"
+    "FileType=1\n"
+    "Joutyu=0\n"
+    "SavePath=C:\\Pictures\n"
+    "[Font]\n"
+    "Name=ＭＳ Ｐゴシック\n"
+    "Color=clBlue\n"
+    "ShadowColor=clSilver\n"
+    "Size=24\n"
+    "Style=1\n"
+    "Pitch=0\n";
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  QString Path(const char* name = "potrina.ini") const { return folder_.filePath(QString::fromLatin1(name)); }
+
+  Loaded LoadFrom(const QString& path, Loaded start) const {
+    const TIniFile ini(path);
+    try {
+      LoadSettings(start.state, start.font, ini, [&](TShortCut s) { start.registered.push_back(s); });
+    } catch (const AppError& e) {
+      start.error = e.message();
+    }
+    return start;
+  }
+  Loaded LoadText(const QByteArray& text, Loaded start) {
+    EXPECT_TRUE(WriteBytes(Path(), text));
+    return LoadFrom(Path(), std::move(start));
+  }
+
+  QTemporaryDir folder_;
+};
+
+TEST_F(SettingsFileTest, WithoutAFileOnlyTheKeysWithDefaultsChange) {
+  ExpectSame(LoadFrom(Path(), Preset()), PresetWithDefaults());
+}
+
+TEST_F(SettingsFileTest, EachKeyReadsAsItsForm) {
+  const struct {
+    const char* file;
+    void (*change)(Loaded&);
+  } cases[] = {
+      // Integers: -1, no integer and an empty value are missing.
+      {"[Form]\nSizeX=-1\nSizeY=abc", [](Loaded&) {}},
+      {"[Form]\nSizeX=\nSizeY=-1", [](Loaded&) {}},
+      {"[Form]\nSizeX=0x20\nSizeY=$20", [](Loaded& l) { l.state.FEraserWidth = l.state.FEraserHeight = 32; }},
+      {"[Form]\nSizeX=0\nSizeY=-2", [](Loaded& l) { l.state.FEraserWidth = 0, l.state.FEraserHeight = -2; }},
+      {"[Pen]\nWidth=-1", [](Loaded&) {}},
+      {"[Pen]\nWidth=0", [](Loaded& l) { l.state.FPenWidth = 0; }},
+      {"[Pen]\nWidth=500", [](Loaded& l) { l.state.FPenWidth = 500; }},
+      {"[Font]\nSize=-1", [](Loaded&) {}},
+      {"[Font]\nSize=1000", [](Loaded& l) { l.font.Size = 1000; }},
+      // The marker switch carries the pen mode with it.
+      {"[Pen]\nMode=0", [](Loaded& l) { l.state.FMarker = false, l.state.FPenMode = pmCopy; }},
+      {"[Pen]\nMode=2", [](Loaded&) {}},
+      {"[Pen]\nMode=-5", [](Loaded&) {}},
+      {"[Pen]\nMode=yes", [](Loaded&) {}},
+      // Booleans without a marker; FileType and Joutyu default to what the field holds.
+      {"[Mode]\nSave=0\nFileType=0\nJoutyu=0",
+       [](Loaded& l) { l.state.FSaveOnExit = l.state.FSaveAsJpeg = l.state.FSaveOnResident = false; }},
+      {"[Mode]\nFileType=abc\nJoutyu=", [](Loaded&) {}},
+      // Colours, names in any case; the font's own colour is never read.
+      {"[Pen]\nToumeiColor=CLYELLOW", [](Loaded& l) { l.state.FMarkerColor = 0x0000FFFF; }},
+      {"[Pen]\nToumeiColor=$0000FFFF", [](Loaded& l) { l.state.FMarkerColor = 0x0000FFFF; }},
+      {"[Pen]\nToumeiColor=65535", [](Loaded& l) { l.state.FMarkerColor = 0x0000FFFF; }},
+      {"[Pen]\nToumeiColor=-a\nPenColor=-a", [](Loaded&) {}},
+      {"[Pen]\nPenColor=clBtnFace", [](Loaded& l) { l.state.FPenColor = 0x8000000F; }},
+      {"[font]\ncolor=clBlue\nSHADOWCOLOR=clSilver",
+       [](Loaded& l) { l.state.FFontColor = 0x00FF0000, l.state.FShadowColor = 0x00C0C0C0; }},
+      // Text: "-a" marks the face name as missing, not the folder.
+      {"[Font]\nName=-a", [](Loaded&) {}},
+      {"[Font]\nName=", [](Loaded& l) { l.font.Name = ""; }},
+      {"[Mode]\nSavePath=-a", [](Loaded& l) { l.state.FSavePath = "-a"; }},
+      {"[Mode]\nSavePath=/home/u/写真", [](Loaded& l) { l.state.FSavePath = "/home/u/写真"; }},
+      // Style and pitch take the low bits; style bits 4 to 7 name nothing.
+      {"[Font]\nStyle=3", [](Loaded& l) { l.font.Style = fsBold | fsItalic; }},
+      {"[Font]\nStyle=15", [](Loaded& l) { l.font.Style = 15; }},
+      {"[Font]\nStyle=16", [](Loaded&) {}},
+      {"[Font]\nStyle=$104\nPitch=258",
+       [](Loaded& l) { l.font.Style = fsUnderline, l.font.Pitch = fpFixed; }},
+      {"[Font]\nStyle=x\nPitch=1", [](Loaded& l) { l.font.Pitch = fpVariable; }},
+      // The hot key is kept as read and registered as converted, also when that gives no key.
+      {"[Form]\nHotKey=ctrl+shift+f12",
+       [](Loaded& l) { l.state.FHotKeyText = "ctrl+shift+f12", l.registered = {scCtrl | scShift | 0x7B}; }},
+      {"[Form]\nHotKey=", [](Loaded& l) { l.state.FHotKeyText = "", l.registered = {scNone}; }},
+      {"[Form]\nHotKey=Alt+", [](Loaded& l) { l.state.FHotKeyText = "Alt+", l.registered = {scNone}; }},
+      {"[Form]\nHotKey=-a", [](Loaded&) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Loaded expected = PresetWithDefaults();
+    c.change(expected);
+    ExpectSame(LoadText(c.file, Preset()), expected);
+  }
+}
+
+struct ExampleKey {
+  const char* line;
+  void (*apply)(Loaded&);
+};
+
+// The example's keys in the order the load reads them, each with what it sets.
+constexpr ExampleKey kExampleInReadOrder[] = {
+    {"HotKey=Alt+A", [](Loaded& l) { l.state.FHotKeyText = "Alt+A", l.registered = {0x8041}; }},
+    {"SizeX=55", [](Loaded& l) { l.state.FEraserWidth = 55; }},
+    {"SizeY=28", [](Loaded& l) { l.state.FEraserHeight = 28; }},
+    {"Size=24", [](Loaded& l) { l.font.Size = 24; }},
+    {"Name=ＭＳ Ｐゴシック", [](Loaded& l) { l.font.Name = "ＭＳ Ｐゴシック"; }},
+    {"Color=clBlue", [](Loaded& l) { l.state.FFontColor = 0x00FF0000; }},
+    {"ShadowColor=clSilver", [](Loaded& l) { l.state.FShadowColor = 0x00C0C0C0; }},
+    {"Width=4", [](Loaded& l) { l.state.FPenWidth = 4; }},
+    {"ToumeiColor=clYellow", [](Loaded& l) { l.state.FMarkerColor = 0x0000FFFF; }},
+    {"PenColor=$0080FFFF", [](Loaded& l) { l.state.FPenColor = 0x0080FFFF; }},
+    {"Mode=1", [](Loaded& l) { l.state.FMarker = true, l.state.FPenMode = pmMaskNotPen; }},
+    {"Save=1", [](Loaded& l) { l.state.FSaveOnExit = true; }},
+    {"FileType=1", [](Loaded& l) { l.state.FSaveAsJpeg = true; }},
+    {"Joutyu=0", [](Loaded& l) { l.state.FSaveOnResident = false; }},
+    {"SavePath=C:\\Pictures", [](Loaded& l) { l.state.FSavePath = "C:\\Pictures"; }},
+    {"Style=1", [](Loaded& l) { l.font.Style = fsBold; }},
+    {"Pitch=0", [](Loaded& l) { l.font.Pitch = fpDefault; }},
+};
+
+TEST_F(SettingsFileTest, ABadColourStopsTheLoadAtItsKey) {
+  const struct {
+    const char* to;
+    const char* message;
+    std::size_t keysRead;  // before the bad one
+  } cases[] = {
+      {"ToumeiColor=yellow", "'yellow' は整数ではありません", 8},
+      {"PenColor=", "'' は整数ではありません", 9},
+      {"Color=#0000FF", "'#0000FF' は整数ではありません", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    Loaded expected = Preset();
+    for (std::size_t i = 0; i < c.keysRead; ++i) kExampleInReadOrder[i].apply(expected);
+    expected.error = QString::fromUtf8(c.message);
+    // The switch was never read, yet the pen mode matches it.
+    expected.state.FPenMode = pmCopy;
+    const QByteArray spoiled = QByteArray(kExample).replace(kExampleInReadOrder[c.keysRead].line, c.to);
+    ExpectSame(LoadText(spoiled, Preset()), expected);
+  }
+}
+
+TEST_F(SettingsFileTest, TheExampleLoadsAndIsWrittenBackUnchanged) {
+  const Loaded loaded = LoadText(kExample, Loaded{});
+  Loaded expected;
+  for (const ExampleKey& key : kExampleInReadOrder) key.apply(expected);
+  ExpectSame(loaded, expected);
+
+  TIniFile same(Path());
+  SaveSettings(loaded.state, loaded.font, same);
+  EXPECT_EQ(ReadBytes(Path()), kExample);
+  TIniFile fresh(Path("fresh.ini"));
+  SaveSettings(loaded.state, loaded.font, fresh);
+  EXPECT_EQ(ReadBytes(Path("fresh.ini")), kExample);
+}
+
+TEST_F(SettingsFileTest, AFirstRunWritesTheSeventeenKeysInOrder) {
+  Loaded first = LoadFrom(Path(), Loaded{});
+  // What start-up makes of the zeroed width and marker colour.
+  first.state.FPenWidth = 1;
+  first.state.FMarkerColor = 0x000000FF;
+  TIniFile ini(Path());
+  SaveSettings(first.state, first.font, ini);
+  EXPECT_EQ(QString::fromUtf8(ReadBytes(Path())),
+            "[Form]\nSizeX=55\nSizeY=28\nHotKey=\n"
+            "[Pen]\nToumeiColor=clRed\nPenColor=clBlack\nWidth=1\nMode=1\n"
+            "[Mode]\nSave=1\nFileType=0\nJoutyu=0\nSavePath=\n"
+            "[Font]\nName=ＭＳ Ｐゴシック\nColor=clBlack\nShadowColor=clBlack\nSize=9\nStyle=0\nPitch=0\n");
+  EXPECT_TRUE(first.registered.empty());
+}
+
+TEST_F(SettingsFileTest, AKeypadHotKeyComesBackAsTheTopRowKey) {
+  Loaded saved = Preset();
+  saved.state.FHotKeyText = ShortCutToText(scAlt | 0x61);
+  TIniFile ini(Path());
+  SaveSettings(saved.state, saved.font, ini);
+  const Loaded loaded = LoadFrom(Path(), Loaded{});
+  EXPECT_EQ(loaded.state.FHotKeyText, "Alt+1");
+  EXPECT_EQ(loaded.registered, std::vector<TShortCut>{scAlt | 0x31});
+}
+
+TEST_F(SettingsFileTest, AFailedWriteStopsTheSaveAndKeepsTheKeysBeforeIt) {
+  const Loaded first = LoadFrom(Path(), Loaded{});
+  TIniFile ini(Path());
+  const QByteArray formOnly = "[Form]\nSizeX=55\nSizeY=28\nHotKey=\n";
+  try {
+    const FileSizeLimit fullDisk(formOnly.size() + 8);
+    SaveSettings(first.state, first.font, ini);
+    ADD_FAILURE() << "saved";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("%1 に書き込めません").arg(Path()));
+  }
+  EXPECT_EQ(ReadBytes(Path()), formOnly);
+}
+
+}  // namespace
+}  // namespace potrina
