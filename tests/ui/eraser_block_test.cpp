@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "fake_screen.h"
+#include "overlay_test_base.h"
 #include "ui/eraser_block.h"
 #include "ui/overlay.h"
 #include "ui_support.h"
@@ -15,27 +16,16 @@ using namespace potrina;
 using namespace potrina::test;
 
 // The eraser block over the real overlay, offscreen, at the primary screen's size.
-class EraserBlockTest : public QObject {
+class EraserBlockTest : public OverlayTestBase {
   Q_OBJECT
 
  private slots:
   void init() {
-    folder_ = std::make_unique<TemporaryCurrentFolder>();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    platform_.screen =
-        std::make_unique<FakeScreen>(PatternDesktop(screen->geometry().size() * screen->devicePixelRatio()));
-    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
-    overlay_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
-    block_ = std::make_unique<EraserBlock>(*overlay_);
-    block_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(block_.get()));
+    PrepareRun();
+    StartOverlay();
+    StartEraserBlock();
   }
-  void cleanup() {
-    block_.reset();
-    overlay_.reset();
-    folder_.reset();
-  }
+  void cleanup() { EndRun(); }
 
   void startsParkedOutOfSightAtTheConfiguredSize() {
     const QSize screen = overlay_->ScreenSize();
@@ -147,12 +137,6 @@ class EraserBlockTest : public QObject {
     block_->hide();
     QCOMPARE(o.surface.pixel(120, 110), clean.pixel(120, 110));
   }
-
- private:
-  std::unique_ptr<TemporaryCurrentFolder> folder_;
-  Platform platform_;
-  std::unique_ptr<Overlay> overlay_;
-  std::unique_ptr<EraserBlock> block_;
 };
 
 QTEST_MAIN(EraserBlockTest)

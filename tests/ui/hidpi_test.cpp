@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "fake_screen.h"
+#include "overlay_test_base.h"
 #include "ui/overlay.h"
 #include "ui_support.h"
 
@@ -10,25 +11,17 @@ using namespace potrina;
 using namespace potrina::test;
 
 // Run with QT_SCALE_FACTOR=2: widget coordinates are half the screen's pixels.
-class HiDpiTest : public QObject {
+class HiDpiTest : public OverlayTestBase {
   Q_OBJECT
 
  private slots:
   void init() {
     QVERIFY2(qFuzzyCompare(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0),
              "needs QT_SCALE_FACTOR=2");
-    folder_ = std::make_unique<TemporaryCurrentFolder>();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    platform_.screen =
-        std::make_unique<FakeScreen>(PatternDesktop(screen->geometry().size() * screen->devicePixelRatio()));
-    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
-    overlay_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
+    PrepareRun();
+    StartOverlay();
   }
-  void cleanup() {
-    overlay_.reset();
-    folder_.reset();
-  }
+  void cleanup() { EndRun(); }
 
   void surfaceKeepsOnePixelPerScreenPixel() {
     QCOMPARE(overlay_->SurfaceScale(), 2.0);
@@ -53,11 +46,6 @@ class HiDpiTest : public QObject {
     QVERIFY(o.surface.pixel(200, 100) != before.pixel(200, 100));
     QCOMPARE(QPoint(o.state.FLastX, o.state.FLastY), QPoint(300, 100));
   }
-
- private:
-  std::unique_ptr<TemporaryCurrentFolder> folder_;
-  Platform platform_;
-  std::unique_ptr<Overlay> overlay_;
 };
 
 QTEST_MAIN(HiDpiTest)

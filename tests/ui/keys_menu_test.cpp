@@ -10,6 +10,7 @@
 
 #include "core/marker_palette.h"
 #include "fake_screen.h"
+#include "overlay_test_base.h"
 #include "ui/eraser_block.h"
 #include "ui/overlay.h"
 #include "ui/overlay_menu.h"
@@ -19,26 +20,16 @@ using namespace potrina;
 using namespace potrina::test;
 
 // The overlay's keys and its right-button menu, offscreen.
-class KeysMenuTest : public QObject {
+class KeysMenuTest : public OverlayTestBase {
   Q_OBJECT
 
  private slots:
   void init() {
-    folder_ = std::make_unique<TemporaryCurrentFolder>();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    platform_.screen =
-        std::make_unique<FakeScreen>(PatternDesktop(screen->geometry().size() * screen->devicePixelRatio()));
-    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
-    overlay_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
-    block_ = std::make_unique<EraserBlock>(*overlay_);
-    block_->show();
+    PrepareRun();
+    StartOverlay();
+    StartEraserBlock();
   }
-  void cleanup() {
-    block_.reset();
-    overlay_.reset();
-    folder_.reset();
-  }
+  void cleanup() { EndRun(); }
 
   void keypadPlusAndMinusStepTheWidthWithinOneToThreeHundred_data() {
     QTest::addColumn<int>("before");
@@ -191,11 +182,6 @@ class KeysMenuTest : public QObject {
       if (a->isChecked()) checked << a->objectName();
     return checked;
   }
-
-  std::unique_ptr<TemporaryCurrentFolder> folder_;
-  Platform platform_;
-  std::unique_ptr<Overlay> overlay_;
-  std::unique_ptr<EraserBlock> block_;
 };
 
 QTEST_MAIN(KeysMenuTest)

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "fake_screen.h"
+#include "overlay_test_base.h"
 #include "ui/eraser_block.h"
 #include "ui/overlay.h"
 #include "ui/tray_menu.h"
@@ -18,28 +19,16 @@ using namespace potrina;
 using namespace potrina::test;
 
 // The tray icon, its menu and the way out, offscreen.
-class LifecycleTest : public QObject {
+class LifecycleTest : public OverlayTestBase {
   Q_OBJECT
 
  private slots:
   void init() {
-    folder_ = std::make_unique<TemporaryCurrentFolder>();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    platform_.screen =
-        std::make_unique<FakeScreen>(PatternDesktop(screen->geometry().size() * screen->devicePixelRatio()));
-    errors_ = std::make_unique<ErrorBoxRecorder>();
-    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
-    overlay_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
-    block_ = std::make_unique<EraserBlock>(*overlay_);
-    block_->show();
+    PrepareRun();
+    StartOverlay();
+    StartEraserBlock();
   }
-  void cleanup() {
-    block_.reset();
-    overlay_.reset();
-    errors_.reset();
-    folder_.reset();
-  }
+  void cleanup() { EndRun(); }
 
   void startUpAddsOneTrayIconAndAddingAgainKeepsIt() {
     const TTrayIconData expected{1, 7, 1125, QStringLiteral("ポトリナ")};
@@ -128,7 +117,7 @@ class LifecycleTest : public QObject {
     QVERIFY(!overlay_->state.FSaveOnExit);
     // The rest of start-up ran: the screen is covered with the desktop, the icon is there, and the
     // pen draws as the marker switch says.
-    QCOMPARE(overlay_->state.FBackground, static_cast<FakeScreen&>(*platform_.screen).desktop);
+    QCOMPARE(overlay_->state.FBackground, screen_->desktop);
     QVERIFY(overlay_->TrayIconShown());
     QCOMPARE(overlay_->state.FPenMode, overlay_->state.FMarker ? pmMaskNotPen : pmCopy);
   }
@@ -158,12 +147,6 @@ class LifecycleTest : public QObject {
     errors_ = std::make_unique<ErrorBoxRecorder>();
     overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
   }
-
-  std::unique_ptr<TemporaryCurrentFolder> folder_;
-  std::unique_ptr<ErrorBoxRecorder> errors_;
-  Platform platform_;
-  std::unique_ptr<Overlay> overlay_;
-  std::unique_ptr<EraserBlock> block_;
 };
 
 QTEST_MAIN(LifecycleTest)

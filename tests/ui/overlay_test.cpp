@@ -4,6 +4,7 @@
 
 #include "core/colors.h"
 #include "fake_screen.h"
+#include "overlay_test_base.h"
 #include "ui/error_box.h"
 #include "ui/overlay.h"
 #include "ui_support.h"
@@ -28,23 +29,15 @@ int StrokeThicknessAt(const QImage& before, const QImage& after, int x, int yFro
 
 }  // namespace
 
-class OverlayTest : public QObject {
+class OverlayTest : public OverlayTestBase {
   Q_OBJECT
 
  private slots:
   void init() {
-    folder_ = std::make_unique<TemporaryCurrentFolder>();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    platform_.screen =
-        std::make_unique<FakeScreen>(PatternDesktop(screen->geometry().size() * screen->devicePixelRatio()));
-    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
-    overlay_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
+    PrepareRun();
+    StartOverlay();
   }
-  void cleanup() {
-    overlay_.reset();
-    folder_.reset();
-  }
+  void cleanup() { EndRun(); }
 
   void windowCoversThePrimaryScreenFramelessOnTopWithTheCrossPointer() {
     Overlay& o = *overlay_;
@@ -273,11 +266,6 @@ class OverlayTest : public QObject {
     QCOMPARE(errors.shown(), QStringList({QStringLiteral("ファイル x.bmp を作成できません."),
                                           QStringLiteral("I/O エラー (183)")}));
   }
-
- private:
-  std::unique_ptr<TemporaryCurrentFolder> folder_;
-  Platform platform_;
-  std::unique_ptr<Overlay> overlay_;
 };
 
 QTEST_MAIN(OverlayTest)

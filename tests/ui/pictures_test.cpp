@@ -7,6 +7,7 @@
 
 #include "core/bmp.h"
 #include "fake_screen.h"
+#include "overlay_test_base.h"
 #include "ui/error_box.h"
 #include "ui/overlay.h"
 #include "ui_support.h"
@@ -28,27 +29,15 @@ bool Exists(const char* name) {
 }  // namespace
 
 // The overlay's screen pictures and files, over a fake screen, in a fresh current folder per test.
-class PicturesTest : public QObject {
+class PicturesTest : public OverlayTestBase {
   Q_OBJECT
 
  private slots:
-  void init() {
-    folder_ = std::make_unique<TemporaryCurrentFolder>();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    auto fake =
-        std::make_unique<FakeScreen>(PatternDesktop(screen->geometry().size() * screen->devicePixelRatio()));
-    screen_ = fake.get();
-    platform_.screen = std::move(fake);
-    errors_ = std::make_unique<ErrorBoxRecorder>();
-  }
-  void cleanup() {
-    overlay_.reset();
-    errors_.reset();
-    folder_.reset();
-  }
+  void init() { PrepareRun(); }
+  void cleanup() { EndRun(); }
 
   void startUpFreezesTheDesktopAndKeepsItAsTheInitialScreen() {
-    Start();
+    StartOverlay();
     QVERIFY(errors_->shown().isEmpty());
     QVERIFY(!Exists("123.BMP"));
     QCOMPARE(Read("111.BMP"), screen_->desktop);
@@ -58,7 +47,7 @@ class PicturesTest : public QObject {
 
   void aStaleInitialScreenFromAnEarlierRunIsReplaced() {
     WriteFile("111.BMP", "left by a run that crashed");
-    Start();
+    StartOverlay();
     QVERIFY(errors_->shown().isEmpty());
     QCOMPARE(Read("111.BMP"), screen_->desktop);
   }
@@ -67,7 +56,7 @@ class PicturesTest : public QObject {
     WriteFile("victim", "keep me");
     QVERIFY(QFile::link("victim", "123.BMP"));
     QVERIFY(QFile::link("victim", "111.BMP"));
-    Start();
+    StartOverlay();
     QCOMPARE(ReadFile("victim"), QByteArray("keep me"));
     QVERIFY(!QFileInfo("111.BMP").isSymLink());
     QCOMPARE(Read("111.BMP"), screen_->desktop);
@@ -76,7 +65,7 @@ class PicturesTest : public QObject {
   void aFolderThatTakesNoFileLeavesTheOverlayWithoutBackground() {
     // Running as any user: a current folder that no longer exists takes no file.
     QVERIFY(QDir().rmdir(QDir::currentPath()));
-    Start();
+    StartOverlay();
     QCOMPARE(errors_->shown(), QStringList{QStringLiteral("ファイル 123.BMP を作成できません.")});
     QVERIFY(overlay_->state.FBackground.isNull());
     QCOMPARE(overlay_->surface.pixelColor(10, 10), ToQColor(clBtnFace));
@@ -84,7 +73,7 @@ class PicturesTest : public QObject {
   }
 
   void workingFilesFollowThePhases() {
-    Start();
+    StartOverlay();
     overlay_->CaptureBackground();  // a capture while visible, as text mode and settings take
     QVERIFY(Exists("123.BMP") && Exists("111.BMP"));
     overlay_->DeleteWorkingFiles();  // going resident or exiting
@@ -96,7 +85,7 @@ class PicturesTest : public QObject {
   }
 
   void backToTheInitialScreenCoversAnnotationsAndALaterBackground() {
-    Start();
+    StartOverlay();
     const QImage initial = screen_->desktop;
     LeftDrag(overlay_.get(), {{50, 50}, {250, 50}});
     screen_->desktop = PatternDesktop(initial.size(), 99);
@@ -114,7 +103,7 @@ class PicturesTest : public QObject {
   }
 
   void backToTheInitialScreenWithoutTheFileLeavesTheBackgroundEmpty() {
-    Start();
+    StartOverlay();
     LeftDrag(overlay_.get(), {{50, 50}, {250, 50}});
     const QImage annotated = overlay_->surface;
     QVERIFY(QFile::remove("111.BMP"));
@@ -125,7 +114,7 @@ class PicturesTest : public QObject {
   }
 
   void savedNamesCountersAndFormats() {
-    Start();
+    StartOverlay();
     OverlayState& s = overlay_->state;
     overlay_->SaveFullScreen();
     QVERIFY(Exists("Potrina1.bmp"));
@@ -168,7 +157,7 @@ class PicturesTest : public QObject {
   void aRegionCaptureHoldsExactlyTheRectangleBetweenItsCorners() {
     QFETCH(QPoint, anchor);
     QFETCH(QPoint, release);
-    Start();
+    StartOverlay();
     overlay_->state.FStartX = anchor.x();
     overlay_->state.FStartY = anchor.y();
     overlay_->SaveRegionCapture(release.x(), release.y());
@@ -176,7 +165,7 @@ class PicturesTest : public QObject {
   }
 
   void aRegionWithoutWidthOrHeightTakesANumberAndWritesAnEmptyFile() {
-    Start();
+    StartOverlay();
     overlay_->state.FStartX = 100;
     overlay_->state.FStartY = 50;
     overlay_->SaveRegionCapture(100, 250);
@@ -188,7 +177,7 @@ class PicturesTest : public QObject {
   }
 
   void aFolderThatTakesNoFileShowsTheFullNameAndKeepsTheNumber() {
-    Start();
+    StartOverlay();
     overlay_->state.FSavePath = QStringLiteral("missing");
     overlay_->setCursor(Qt::DragMoveCursor);
     Guarded([&] { overlay_->SaveFullScreen(); });
@@ -201,7 +190,7 @@ class PicturesTest : public QObject {
   }
 
   void savedBmpFilesCarryTheDisplaysDepth() {
-    Start();
+    StartOverlay();
     screen_->depth = 16;
     overlay_->SaveFullScreen();
     QFile file("Potrina1.bmp");
@@ -210,11 +199,6 @@ class PicturesTest : public QObject {
   }
 
  private:
-  void Start() {
-    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
-    overlay_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
-  }
   static void WriteFile(const char* name, const QByteArray& bytes) {
     QFile file(QString::fromLatin1(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -224,12 +208,6 @@ class PicturesTest : public QObject {
     QFile file(QString::fromLatin1(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
-
-  std::unique_ptr<TemporaryCurrentFolder> folder_;
-  std::unique_ptr<ErrorBoxRecorder> errors_;
-  Platform platform_;
-  FakeScreen* screen_ = nullptr;
-  std::unique_ptr<Overlay> overlay_;
 };
 
 QTEST_MAIN(PicturesTest)

@@ -7,6 +7,7 @@
 #include "core/figures.h"
 #include "core/pens.h"
 #include "fake_screen.h"
+#include "overlay_test_base.h"
 #include "ui/error_box.h"
 #include "ui/overlay.h"
 #include "ui_support.h"
@@ -43,27 +44,17 @@ void AddToolRows() {
 }  // namespace
 
 // Lines, rectangles, ellipses and the region selection on the real overlay over a fake screen.
-class ShapesTest : public QObject {
+class ShapesTest : public OverlayTestBase {
   Q_OBJECT
 
  private slots:
   void init() {
-    folder_ = std::make_unique<TemporaryCurrentFolder>();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    platform_.screen =
-        std::make_unique<FakeScreen>(PatternDesktop(screen->geometry().size() * screen->devicePixelRatio()));
-    errors_ = std::make_unique<ErrorBoxRecorder>();
-    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
-    overlay_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
+    PrepareRun();
+    StartOverlay();
     // Annotations under the band, so a removal that is not exact shows.
     LeftDrag(overlay_.get(), {{50, 180}, {400, 180}, {400, 60}});
   }
-  void cleanup() {
-    overlay_.reset();
-    errors_.reset();
-    folder_.reset();
-  }
+  void cleanup() { EndRun(); }
 
   void aFinishedShapeIsTheFinalFigureWhicheverWayItWasDragged_data() {
     QTest::addColumn<int>("tool");
@@ -175,7 +166,7 @@ class ShapesTest : public QObject {
     const QImage before = o.surface;
     Drag({tmCaptureRect, Qt::AltModifier}, {{300, 250}, {200, 100}, {100, 50}}, Qt::RightButton);
     QCOMPARE(QImage("Capture1.bmp").convertToFormat(QImage::Format_RGB32),
-             static_cast<FakeScreen&>(*platform_.screen).desktop.copy(100, 50, 200, 200));
+             screen_->desktop.copy(100, 50, 200, 200));
     QCOMPARE(CountDifferences(before, o.surface), 0);  // the dashed band is gone
     QCOMPARE(o.state.FDragging, std::uint8_t(0));
     QCOMPARE(o.state.FCaptureCount, 1);
@@ -243,11 +234,6 @@ class ShapesTest : public QObject {
     DrawFigure(canvas, tool, anchor, to);
     return expected;
   }
-
-  std::unique_ptr<TemporaryCurrentFolder> folder_;
-  std::unique_ptr<ErrorBoxRecorder> errors_;
-  Platform platform_;
-  std::unique_ptr<Overlay> overlay_;
 };
 
 QTEST_MAIN(ShapesTest)

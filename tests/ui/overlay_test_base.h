@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "fake_screen.h"
+#include "platform/platform.h"
+#include "ui/eraser_block.h"
+#include "ui/overlay.h"
+#include "ui_support.h"
+
+namespace potrina::test {
+
+// What every widget test of the overlay runs in: its own current folder and settings file, a fake
+// screen showing a pattern at the primary screen's size, and the error box recorded instead of shown.
+class OverlayTestBase : public QObject {
+  Q_OBJECT
+
+ protected:
+  // Everything but the windows; StartOverlay and StartEraserBlock make those.
+  void PrepareRun();
+  void StartOverlay();
+  void StartEraserBlock();
+  void EndRun();
+
+  std::unique_ptr<TemporaryCurrentFolder> folder_;
+  std::unique_ptr<ErrorBoxRecorder> errors_;
+  Platform platform_;
+  FakeScreen* screen_ = nullptr;
+  std::unique_ptr<Overlay> overlay_;
+  std::unique_ptr<EraserBlock> block_;
+};
+
+}  // namespace potrina::test
