@@ -14,13 +14,11 @@
 #include "platform/x11.h"
 #include "platform/x11_keyboard.h"
 #include "platform/x11_keysyms.h"
+#include "platform/xcb_reply.h"
 
 namespace potrina {
 namespace {
 
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
 struct KeySymbolsDeleter {
   void operator()(xcb_key_symbols_t* s) const { xcb_key_symbols_free(s); }
 };
@@ -50,7 +48,7 @@ class X11HotKeys final : public HotKeyBackend, private QAbstractNativeEventFilte
     const std::uint32_t keysym = KeysymOfVirtualKey(key);
     if (keysym == 0) return false;
     std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter> symbols(xcb_key_symbols_alloc(c_));
-    std::unique_ptr<xcb_keycode_t, FreeDeleter> keycodes(xcb_key_symbols_get_keycode(symbols.get(), keysym));
+    XcbReply<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(symbols.get(), keysym));
     if (!keycodes || *keycodes == XCB_NO_SYMBOL) return false;
 
     const std::uint16_t mask = XMask(modifiers);
@@ -60,7 +58,7 @@ class X11HotKeys final : public HotKeyBackend, private QAbstractNativeEventFilte
     for (const xcb_keycode_t* code = keycodes.get(); *code != XCB_NO_SYMBOL && !refused; ++code) {
       grabs.push_back({*code, mask});
       for (std::uint16_t variant : WithLockVariants(mask, numLock)) {
-        std::unique_ptr<xcb_generic_error_t, FreeDeleter> error(xcb_request_check(
+        XcbReply<xcb_generic_error_t> error(xcb_request_check(
             c_,
             xcb_grab_key_checked(c_, 0, root_, variant, *code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
         if (error) refused = true;  // another client holds it

@@ -10,15 +10,10 @@
 #include <memory>
 
 #include "platform/x11.h"
+#include "platform/xcb_reply.h"
 
 namespace potrina {
 namespace {
-
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 // A shared-memory segment the server writes grabs into; far cheaper than a grab over the socket.
 class ShmSegment {

@@ -15,15 +15,10 @@
 
 #include "platform/x11.h"
 #include "platform/x11_keyboard.h"
+#include "platform/xcb_reply.h"
 
 namespace potrina {
 namespace {
-
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 xcb_atom_t InternAtom(xcb_connection_t* c, std::string_view name) {
   XcbReply<xcb_intern_atom_reply_t> reply(

@@ -1,4 +1,5 @@
 #include "platform/x11_keyboard.h"
+#include "platform/xcb_reply.h"
 
 #include <xcb/xcb_keysyms.h>
 
@@ -13,18 +14,14 @@ constexpr xcb_keysym_t kNumLock = 0xFF7F;
 struct KeySymbolsDeleter {
   void operator()(xcb_key_symbols_t* s) const { xcb_key_symbols_free(s); }
 };
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
 
 }  // namespace
 
 std::uint16_t NumLockMask(xcb_connection_t* c) {
   std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter> symbols(xcb_key_symbols_alloc(c));
-  std::unique_ptr<xcb_keycode_t, FreeDeleter> numLockCodes(
-      xcb_key_symbols_get_keycode(symbols.get(), kNumLock));
+  XcbReply<xcb_keycode_t> numLockCodes(xcb_key_symbols_get_keycode(symbols.get(), kNumLock));
   if (!numLockCodes) return 0;
-  std::unique_ptr<xcb_get_modifier_mapping_reply_t, FreeDeleter> map(
+  XcbReply<xcb_get_modifier_mapping_reply_t> map(
       xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
   if (!map) return 0;
   const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());

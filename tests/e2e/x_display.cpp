@@ -1,5 +1,7 @@
 #include "x_display.h"
 
+#include "platform/xcb_reply.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -8,11 +10,8 @@
 namespace potrina::test {
 namespace {
 
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
 template <class T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+using Reply = XcbReply<T>;
 
 }  // namespace
 
