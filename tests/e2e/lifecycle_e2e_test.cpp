@@ -82,6 +82,34 @@ TEST_F(Lifecycle, CtrlSWritesTheScreenAsPotrinaOne) {
   EXPECT_TRUE(QImage(InProgramFolder("Potrina1.bmp"), "BMP").convertToFormat(QImage::Format_RGB32) == screen);
 }
 
+TEST_F(Lifecycle, InJpegModeCtrlSWritesAPictureOtherToolsReadAsTheScreenAtQualityNinety) {
+  Start({}, "[Mode]\nFileType=1\n");
+  ASSERT_TRUE(WaitUntil([&] { return x_.ActiveWindow() == *overlay_; }));
+  const QImage screen = x_.GrabRoot();
+  ASSERT_EQ(RunTool("xdotool", {"key", "ctrl+s"}), 0);
+  const QString picture = InProgramFolder("Potrina1.jpg");
+  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(picture); }));
+  QProcess identify;
+  identify.start("identify", {"-format", "%Q %[jpeg:sampling-factor] %wx%h", picture});
+  ASSERT_TRUE(identify.waitForFinished());
+  EXPECT_EQ(QString::fromLocal8Bit(identify.readAllStandardOutput()).trimmed(),
+            QStringLiteral("90 2x2,1x1,1x1 %1x%2").arg(screen.width()).arg(screen.height()));
+  // Decoded by ImageMagick, every channel of every pixel within what quality 90 loses.
+  QProcess convert;
+  convert.start("convert", {picture, "rgb:-"});
+  ASSERT_TRUE(convert.waitForFinished());
+  const QByteArray rgb = convert.readAllStandardOutput();
+  ASSERT_EQ(rgb.size(), qsizetype(screen.width()) * screen.height() * 3);
+  double difference = 0;
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) {
+      const QRgb p = screen.pixel(x, y);
+      const auto* d = reinterpret_cast<const uchar*>(rgb.constData()) + (qsizetype(y) * screen.width() + x) * 3;
+      difference += std::abs(qRed(p) - d[0]) + std::abs(qGreen(p) - d[1]) + std::abs(qBlue(p) - d[2]);
+    }
+  EXPECT_LT(difference / (3.0 * screen.width() * screen.height()), 4.0);
+}
+
 TEST_F(Lifecycle, TheOverlayMenusLastItemEndsTheProgramInOrder) {
   Start();  // no settings file yet
   DrawAStroke();

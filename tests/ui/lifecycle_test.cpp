@@ -1,4 +1,7 @@
 #include <QAction>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
@@ -17,6 +20,17 @@
 
 using namespace potrina;
 using namespace potrina::test;
+
+// Takes what QDesktopServices would hand to the desktop.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void Open(const QUrl& url) { opened.append(url); }
+
+ public:
+  QList<QUrl> opened;
+};
 
 // The tray icon, its menu and the way out, offscreen.
 class LifecycleTest : public OverlayTestBase {
@@ -120,6 +134,17 @@ class LifecycleTest : public OverlayTestBase {
     QCOMPARE(overlay_->state.FBackground, screen_->desktop);
     QVERIFY(overlay_->TrayIconShown());
     QCOMPARE(overlay_->state.FPenMode, overlay_->state.FMarker ? pmMaskNotPen : pmCopy);
+  }
+
+  void helpOpensTheHelpPageWithTheDesktopsHandler() {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    overlay_->findChild<QAction*>("Help1")->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.opened.size(), 1);
+    const QString page = catcher.opened.front().toLocalFile();
+    QVERIFY(QFileInfo(page).isAbsolute());
+    QVERIFY2(QFile::exists(page), qPrintable(page));
   }
 
   void exitWritesTheSeventeenKeysInOrder() {
