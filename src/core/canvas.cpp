@@ -120,19 +120,54 @@ void Canvas::LineTo(int x, int y) {
   dashRun_ += std::hypot(double(to.x() - from.x()), double(to.y() - from.y()));
 }
 
+namespace {
+
+// Four corners on two rows and two columns.
+bool IsUprightRectangle(std::span<const QPoint> p) {
+  if (p.size() != 4) return false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const QPoint a = p[i];
+    const QPoint b = p[(i + 1) % 4];
+    if (a.x() != b.x() && a.y() != b.y()) return false;
+  }
+  return true;
+}
+
+// A solid upright outline as four strips that never overlap, each pixel touched once: the raster ops
+// run on whole rows this way, far faster than the stroker's pixel-by-pixel path, and XOR stays exact.
+void FillOutline(QPainter& painter, const QRect& box, int width, const QColor& colour) {
+  const int before = (width - 1) / 2;
+  const int after = width - 1 - before;
+  const QRect outer = box.adjusted(-before, -before, after, after);
+  const QRect inner = outer.adjusted(width, width, -width, -width);
+  if (inner.isEmpty()) {
+    painter.fillRect(outer, colour);
+    return;
+  }
+  painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), width), colour);
+  painter.fillRect(QRect(outer.left(), inner.bottom() + 1, outer.width(), width), colour);
+  painter.fillRect(QRect(outer.left(), inner.top(), width, inner.height()), colour);
+  painter.fillRect(QRect(inner.right() + 1, inner.top(), width, inner.height()), colour);
+}
+
+}  // namespace
+
 void Canvas::Polygon(std::span<const QPoint> points) {
   if (points.empty()) return;
   const bool degenerate =
       std::all_of(points.begin(), points.end(), [&](const QPoint& p) { return p == points.front(); });
   if (degenerate) return;
 
-  QPainter painter;
-  if (!BeginFigure(painter, Outline::Closed)) return;
-  painter.drawPolygon(points.data(), int(points.size()));
-  painter.end();
-
   QRect box(points.front(), points.front());
   for (const QPoint& p : points) box |= QRect(p, p);
+
+  QPainter painter;
+  if (!BeginFigure(painter, Outline::Closed)) return;
+  if (Pen.Style == psSolid && Brush.Style == bsClear && IsUprightRectangle(points))
+    FillOutline(painter, box, std::max(1, Pen.Width), ToQColor(Pen.Color));
+  else
+    painter.drawPolygon(points.data(), int(points.size()));
+  painter.end();
   Changed(GrownByPen(box));
 }
 

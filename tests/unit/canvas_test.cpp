@@ -250,6 +250,20 @@ TEST(CanvasLines, DashesRunOnAlongAChainOfShortSegments) {
   EXPECT_GT(gaps, 30);
 }
 
+TEST(CanvasPolygon, ARectangleInXorShowsItsCornersAtEveryWidth) {
+  // Drawn as separate segments, the overlaps at the corners would cancel out.
+  for (int width : {1, 2, 5}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    Surface s(Filled(Qt::white));
+    s.canvas.Pen = TPen{width, clWhite, pmXor, psSolid};
+    const std::array<QPoint, 4> corners{QPoint(20, 20), QPoint(20, 90), QPoint(90, 90), QPoint(90, 20)};
+    s.canvas.Polygon(corners);
+    for (QPoint corner : corners)
+      EXPECT_EQ(s.image.pixelColor(corner), QColor(Qt::black)) << corner.x() << "," << corner.y();
+    EXPECT_EQ(s.image.pixelColor(55, 55), QColor(Qt::white));
+  }
+}
+
 TEST(CanvasEllipse, CornersInAnyOrderDrawTheSameOutlineInsideTheBox) {
   const QImage start = Filled(Qt::white);
   auto draw = [&](int x1, int y1, int x2, int y2) {
