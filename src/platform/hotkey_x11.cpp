@@ -112,7 +112,7 @@ class X11HotKeys final : public HotKeyBackend, private QAbstractNativeEventFilte
           // Later, from the event loop: the handler may open dialogs, which must not run inside a filter.
           const int pressed = index;
           QMetaObject::invokeMethod(
-              QCoreApplication::instance(),
+              &context_,
               [this, pressed] {
                 if (onPressed) onPressed(pressed);
               },
@@ -125,6 +125,8 @@ class X11HotKeys final : public HotKeyBackend, private QAbstractNativeEventFilte
   xcb_connection_t* c_;
   xcb_window_t root_;
   std::map<int, std::vector<Grab>> registrations_;
+  // Presses still queued when this goes are dropped with it.
+  QObject context_;
 };
 
 }  // namespace
