@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPoint>
+#include <QPointF>
+#include <optional>
+
 class QWindow;
 
 namespace potrina {
@@ -14,6 +18,10 @@ class WindowSystem {
   // window manager would take the drag to move or resize a window. Held until released.
   virtual void HoldAltDrags() = 0;
   virtual void ReleaseAltDrags() = 0;
+  // Where a pointer event of this window happened, in the display's own pixels, when the toolkit's
+  // position (in scaled units) has lost them. Nothing when the event is not known.
+  virtual std::optional<QPoint> PointerPixel(QWindow* window, unsigned long timestamp,
+                                             QPointF position) const = 0;
 };
 
 class NullWindowSystem final : public WindowSystem {
@@ -21,6 +29,7 @@ class NullWindowSystem final : public WindowSystem {
   void KeepOutOfTaskbar(QWindow*) override {}
   void HoldAltDrags() override {}
   void ReleaseAltDrags() override {}
+  std::optional<QPoint> PointerPixel(QWindow*, unsigned long, QPointF) const override { return std::nullopt; }
 };
 
 }  // namespace potrina

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +36,7 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
     netWmState_ = InternAtom(c_, "_NET_WM_STATE");
     skipStates_ = {InternAtom(c_, "_NET_WM_STATE_SKIP_TASKBAR"), InternAtom(c_, "_NET_WM_STATE_SKIP_PAGER")};
     root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    QCoreApplication::instance()->installNativeEventFilter(this);
   }
 
   ~X11WindowSystem() override {
@@ -75,7 +78,6 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
   void HoldAltDrags() override {
     if (holding_) return;
     holding_ = true;
-    QCoreApplication::instance()->installNativeEventFilter(this);
     const std::vector<std::uint32_t> modifiers = AltVariants();
     const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE |
                                XCB_INPUT_XI_EVENT_MASK_MOTION;
@@ -93,7 +95,6 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
   void ReleaseAltDrags() override {
     if (!holding_) return;
     holding_ = false;
-    QCoreApplication::instance()->removeNativeEventFilter(this);
     const std::vector<std::uint32_t> modifiers = AltVariants();
     for (std::uint32_t button : kButtons)
       xcb_input_xi_passive_ungrab_device(c_, root_, button, XCB_INPUT_DEVICE_ALL_MASTER,
@@ -103,34 +104,72 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
   }
 
  private:
-  // The press that sets off the grab is reported on the root, where Qt looks for no window of its own;
-  // hand it to our window under the pointer, as if it had been pressed there. What follows the press
-  // already arrives on that window.
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t" || xinputOpcode_ == 0) return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7F) != XCB_GE_GENERIC) return false;
     auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
-    if (generic->extension != xinputOpcode_ || generic->event_type != XCB_INPUT_BUTTON_PRESS) return false;
-    auto* press = reinterpret_cast<xcb_input_button_press_event_t*>(event);
-    if (press->event != root_) return false;
+    if (generic->extension != xinputOpcode_) return false;
+    const auto kind = generic->event_type;
+    if (kind != XCB_INPUT_BUTTON_PRESS && kind != XCB_INPUT_BUTTON_RELEASE && kind != XCB_INPUT_MOTION)
+      return false;
+    // Presses, releases and moves share one layout.
+    auto* pointer = reinterpret_cast<xcb_input_button_press_event_t*>(event);
+    if (kind == XCB_INPUT_BUTTON_PRESS && pointer->event == root_) HandToOurWindow(pointer);
+    Remember(*pointer);
+    return false;
+  }
 
+  // The press that sets off an Alt grab is reported on the root, where Qt looks for no window of its
+  // own; hand it to our window under the pointer, as if it had been pressed there. What follows the
+  // press already arrives on that window.
+  void HandToOurWindow(xcb_input_button_press_event_t* press) {
     const QPoint onRoot(press->root_x >> 16, press->root_y >> 16);
     QScreen* screen = QGuiApplication::primaryScreen();
     const qreal scale = screen ? screen->devicePixelRatio() : 1.0;
     QWindow* window =
         QGuiApplication::topLevelAt(QPoint(qRound(onRoot.x() / scale), qRound(onRoot.y() / scale)));
-    if (!window) return false;
+    if (!window) return;
     const xcb_window_t target = xcb_window_t(window->winId());
     XcbReply<xcb_translate_coordinates_reply_t> local(xcb_translate_coordinates_reply(
         c_, xcb_translate_coordinates(c_, root_, target, int16_t(onRoot.x()), int16_t(onRoot.y())), nullptr));
-    if (!local) return false;
+    if (!local) return;
     press->event = target;
     press->child = XCB_WINDOW_NONE;
     press->event_x = (int32_t(local->dst_x) << 16) | (press->root_x & 0xFFFF);
     press->event_y = (int32_t(local->dst_y) << 16) | (press->root_y & 0xFFFF);
-    return false;
   }
+
+  void Remember(const xcb_input_button_press_event_t& pointer) {
+    recent_[next_] = {pointer.event, pointer.time, QPoint(pointer.event_x >> 16, pointer.event_y >> 16)};
+    next_ = (next_ + 1) % recent_.size();
+  }
+
+ public:
+  std::optional<QPoint> PointerPixel(QWindow* window, unsigned long timestamp,
+                                     QPointF position) const override {
+    if (!window) return std::nullopt;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const qreal scale = window->devicePixelRatio();
+    // Newest first: the event Qt is delivering now is among the last few the filter saw.
+    for (std::size_t i = 1; i <= recent_.size(); ++i) {
+      const Recent& r = recent_[(next_ + recent_.size() - i) % recent_.size()];
+      if (r.window != id || r.time != timestamp) continue;
+      if (std::abs(r.pixel.x() / scale - position.x()) <= 0.5 &&
+          std::abs(r.pixel.y() / scale - position.y()) <= 0.5)
+        return r.pixel;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  struct Recent {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    xcb_timestamp_t time = 0;
+    QPoint pixel;
+  };
+  std::array<Recent, 32> recent_{};
+  std::size_t next_ = 0;
 
   std::vector<xcb_atom_t> CurrentStates(xcb_window_t id) const {
     XcbReply<xcb_get_property_reply_t> reply(

@@ -297,8 +297,14 @@ void Overlay::keyPressEvent(QKeyEvent* event) {
   });
 }
 
-QPoint Overlay::ToSurface(const QPointF& widgetPoint) const {
-  return QPoint(int(std::lround(widgetPoint.x() * scale_)), int(std::lround(widgetPoint.y() * scale_)));
+QPoint Overlay::ToSurface(const QMouseEvent* event) const {
+  const QPointF point = event->position();
+  // Scaled, Qt rounds the pointer to whole widget units; the display knows the exact pixel.
+  if (scale_ != 1.0) {
+    if (auto pixel = platform_.windows->PointerPixel(windowHandle(), event->timestamp(), point))
+      return *pixel;
+  }
+  return QPoint(int(std::lround(point.x() * scale_)), int(std::lround(point.y() * scale_)));
 }
 
 QRect Overlay::ToWidget(const QRect& surfaceArea) const {
@@ -342,7 +348,7 @@ void Overlay::Press(QMouseEvent* event, TShiftState extra) {
   Guarded([&] {
     const std::optional<TMouseButton> button = MouseButtonOf(event->button());
     if (!button) return;
-    const QPoint p = ToSurface(event->position());
+    const QPoint p = ToSurface(event);
     FormMouseDown(*button, ShiftStateOf(event->modifiers(), event->buttons()) | extra, p.x(), p.y());
   });
 }
@@ -358,7 +364,7 @@ void Overlay::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void Overlay::mouseMoveEvent(QMouseEvent* event) {
   Guarded([&] {
-    const QPoint p = ToSurface(event->position());
+    const QPoint p = ToSurface(event);
     FormMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
   });
 }
@@ -367,7 +373,7 @@ void Overlay::mouseReleaseEvent(QMouseEvent* event) {
   Guarded([&] {
     const std::optional<TMouseButton> button = MouseButtonOf(event->button());
     if (!button) return;
-    const QPoint p = ToSurface(event->position());
+    const QPoint p = ToSurface(event);
     FormMouseUp(*button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
   });
 }

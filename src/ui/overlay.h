@@ -98,7 +98,7 @@ class Overlay : public QWidget, private GestureHost {
   void CoverPrimaryScreen();
   void Show(const QRect& surfaceArea);
   void Press(QMouseEvent* event, TShiftState extra);
-  QPoint ToSurface(const QPointF& widgetPoint) const;
+  QPoint ToSurface(const QMouseEvent* event) const;
   QRect ToWidget(const QRect& surfaceArea) const;
 
   Platform& platform_;

@@ -127,15 +127,16 @@ TEST_F(OverlayOnX, AtScaleFactorTwoTheOverlayStillMapsOnePixelToOnePixel) {
   Start(environment);
   EXPECT_EQ(x_.GeometryOnRoot(*overlay_), QRect(QPoint(0, 0), x_.RootSize()));
 
-  // Qt hands the widget whole logical pixels, so at factor 2 the pointer lands on even screen pixels.
+  // Odd screen pixels too: Qt's scaled positions cannot name them, the display's events can.
   const QImage before = x_.GrabRoot();
-  LeftDrag({{200, 150}, {400, 150}});
-  ASSERT_TRUE(WaitUntil([&] { return x_.GrabRoot().pixel(300, 150) != before.pixel(300, 150); }));
+  LeftDrag({{201, 151}, {401, 151}});
+  ASSERT_TRUE(WaitUntil([&] { return x_.GrabRoot().pixel(300, 151) != before.pixel(300, 151); }));
   const QImage after = x_.GrabRoot();
-  EXPECT_EQ(after.pixel(200, 150), before.pixel(200, 150) & ~kRedBits);
-  EXPECT_EQ(after.pixel(399, 150), before.pixel(399, 150) & ~kRedBits);
-  EXPECT_EQ(after.pixel(300, 149), before.pixel(300, 149));
-  EXPECT_EQ(after.pixel(300, 151), before.pixel(300, 151));
+  EXPECT_EQ(after.pixel(201, 151), before.pixel(201, 151) & ~kRedBits);
+  EXPECT_EQ(after.pixel(400, 151), before.pixel(400, 151) & ~kRedBits);
+  EXPECT_EQ(after.pixel(200, 151), before.pixel(200, 151));
+  EXPECT_EQ(after.pixel(300, 150), before.pixel(300, 150));
+  EXPECT_EQ(after.pixel(300, 152), before.pixel(300, 152));
 }
 
 }  // namespace
