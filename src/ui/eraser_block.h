@@ -37,7 +37,6 @@ class EraserBlock : public QWidget {
   // Position and size in screen pixels.
   QRect PixelGeometry() const;
 
-  QMenu* PopupMenu1() const { return popupMenu1_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

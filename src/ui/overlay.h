@@ -72,9 +72,6 @@ class Overlay : public QWidget, private GestureHost {
 
   // The block registers itself when it is made and leaves when it goes.
   void AttachEraserBlock(EraserBlock* block) { eraserBlock_ = block; }
-  OverlayMenu* PopupMenu1() const { return popupMenu1_; }
-  TrayMenu* PopupMenu2() const { return popupMenu2_; }
-  THookHotKey* HookHotKey1() const { return hookHotKey1_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
