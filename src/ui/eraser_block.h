@@ -37,7 +37,6 @@ class EraserBlock : public QWidget {
   // Position and size in screen pixels.
   QRect PixelGeometry() const;
 
-
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
