@@ -14,6 +14,10 @@ class WindowSystem {
   virtual ~WindowSystem() = default;
   // No taskbar or pager entry for this window, on every showing.
   virtual void KeepOutOfTaskbar(QWindow* window) = 0;
+  // A window just shown goes above all others and takes the keyboard focus, as though the user had
+  // picked it: a window manager's focus-stealing prevention must not leave it behind the window the
+  // user worked in last.
+  virtual void BringToFront(QWindow* window) = 0;
   // Alt with the left or right button pressed anywhere reaches this program's windows, even where the
   // window manager would take the drag to move or resize a window. Held until released.
   virtual void HoldAltDrags() = 0;
@@ -27,6 +31,7 @@ class WindowSystem {
 class NullWindowSystem final : public WindowSystem {
  public:
   void KeepOutOfTaskbar(QWindow*) override {}
+  void BringToFront(QWindow*) override {}
   void HoldAltDrags() override {}
   void ReleaseAltDrags() override {}
   std::optional<QPoint> PointerPixel(QWindow*, unsigned long, QPointF) const override { return std::nullopt; }

@@ -34,6 +34,8 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
     if (const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c_, &xcb_input_id); xi && xi->present)
       xinputOpcode_ = xi->major_opcode;
     netWmState_ = InternAtom(c_, "_NET_WM_STATE");
+    netActiveWindow_ = InternAtom(c_, "_NET_ACTIVE_WINDOW");
+    netSupportingWmCheck_ = InternAtom(c_, "_NET_SUPPORTING_WM_CHECK");
     skipStates_ = {InternAtom(c_, "_NET_WM_STATE_SKIP_TASKBAR"), InternAtom(c_, "_NET_WM_STATE_SKIP_PAGER")};
     root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -67,6 +69,28 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
         if (std::find(states.begin(), states.end(), skip) == states.end()) states.push_back(skip);
       xcb_change_property(c_, XCB_PROP_MODE_REPLACE, id, netWmState_, XCB_ATOM_ATOM, 32,
                           uint32_t(states.size()), states.data());
+    }
+    xcb_flush(c_);
+  }
+
+  void BringToFront(QWindow* window) override {
+    const xcb_window_t id = xcb_window_t(window->winId());
+    if (WindowManagerRunning()) {
+      // Asked as a pager would ask: managers hold back only what applications request for themselves.
+      xcb_client_message_event_t event{};
+      event.response_type = XCB_CLIENT_MESSAGE;
+      event.format = 32;
+      event.window = id;
+      event.type = netActiveWindow_;
+      event.data.data32[0] = 2;  // source: a pager, acting for the user
+      event.data.data32[1] = XCB_CURRENT_TIME;
+      xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                     reinterpret_cast<const char*>(&event));
+    } else {
+      // Nobody else stacks or focuses windows: do it ourselves.
+      const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+      xcb_configure_window(c_, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+      xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
     }
     xcb_flush(c_);
   }
@@ -179,6 +203,18 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
     return {atoms, atoms + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t)};
   }
 
+  // A compliant manager names its check window on the root, and the window names itself again.
+  bool WindowManagerRunning() const {
+    auto checkWindow = [this](xcb_window_t on) -> xcb_window_t {
+      XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+          c_, xcb_get_property(c_, 0, on, netSupportingWmCheck_, XCB_ATOM_WINDOW, 0, 1), nullptr));
+      if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return XCB_NONE;
+      return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    };
+    const xcb_window_t check = checkWindow(root_);
+    return check != XCB_NONE && checkWindow(check) == check;
+  }
+
   xcb_window_t RootOf(xcb_window_t id) const {
     XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c_, xcb_get_geometry(c_, id), nullptr));
@@ -197,6 +233,8 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
   xcb_window_t root_ = XCB_WINDOW_NONE;
   bool holding_ = false;
   xcb_atom_t netWmState_ = XCB_ATOM_NONE;
+  xcb_atom_t netActiveWindow_ = XCB_ATOM_NONE;
+  xcb_atom_t netSupportingWmCheck_ = XCB_ATOM_NONE;
   std::array<xcb_atom_t, 2> skipStates_{};
 };
 

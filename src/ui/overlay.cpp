@@ -2,15 +2,12 @@
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QSystemTrayIcon>
-#include <QUrl>
 #include <cmath>
 
 #include "core/key_codes.h"
@@ -18,15 +15,11 @@
 #include "core/picture_files.h"
 #include "core/qt_input.h"
 #include "core/repaint.h"
-#include "core/settings_file.h"
-#include "core/settings_path.h"
 #include "core/working_files.h"
 #include "ui/eraser_block.h"
 #include "ui/error_box.h"
-#include "ui/hook_hot_key.h"
 #include "ui/overlay_menu.h"
 #include "ui/program_icon.h"
-#include "ui/tray_menu.h"
 
 namespace potrina {
 namespace {
@@ -61,11 +54,10 @@ class FlushingScreen final : public Screen {
 
 }  // namespace
 
-Overlay::Overlay(Platform& platform, QString settingsFile, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+Overlay::Overlay(Platform& platform, OverlayOwner* owner)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       platform_(platform),
-      settingsFile_(settingsFile.isEmpty() ? SettingsFilePath(QCoreApplication::applicationFilePath())
-                                           : std::move(settingsFile)),
+      owner_(owner),
       screen_(std::make_unique<FlushingScreen>(*this, *platform.screen)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kAppTitle);
@@ -89,47 +81,19 @@ Overlay::Overlay(Platform& platform, QString settingsFile, QWidget* parent)
   handlers.size = [this](int width) { state.FPenWidth = width; };
   handlers.eraser = [this] { N8Click(); };
   handlers.initialScreen = [this] { N3Click(); };
+  handlers.resident = [this] {
+    if (owner_) owner_->N4Click();
+  };
   handlers.exit = [this] { K2Click(); };
-  // K3 (settings) and N4 (resident) do nothing until their flows arrive.
+  // K3 (settings) does nothing until its dialog arrives.
   popupMenu1_ = new OverlayMenu(this, std::move(handlers));
   connect(popupMenu1_, &QMenu::aboutToShow, this, [this] { Guarded([this] { PopupMenu1Popup(); }); });
-
-  TrayMenu::Handlers trayHandlers;
-  trayHandlers.exit = [this] { N7Click(); };
-  trayHandlers.help = [this] { Help1Click(); };
-  // N5 (start) and N9 (settings) do nothing until resident mode and the settings dialog arrive.
-  popupMenu2_ = new TrayMenu(this, std::move(trayHandlers));
-  // Switching between resident mode and the overlay arrives with resident mode.
-  hookHotKey1_ = new THookHotKey(this, *platform.hotKeys);
-
-  Guarded([this] { FormCreate(); });
-}
-
-void Overlay::FormCreate() {
-  SetCursor(crCross);
-  // A file that cannot be read to its end is reported, and start-up goes on with what it gave.
-  Guarded([this] { LoadSettings(); });
-  CoverPrimaryScreen();
-  if (state.FPenWidth < 1) state.FPenWidth = 1;
-  if (state.FMarkerColor == 0) state.FMarkerColor = clRed;
-  state.FDragging = 0;
-  state.FToolMode = tmNone;
-  canvas.Brush.Style = bsClear;
-  state.FCaptureCount = 0;
-  // Not shown yet: this is the bare desktop.
-  CaptureBackground();
-  KeepInitialScreen();
-  AddTrayIcon();
-}
-
-void Overlay::LoadSettings() {
-  potrina::LoadSettings(state, canvas.Font, TIniFile(settingsFile_),
-                        [this](TShortCut shortCut) { hookHotKey1_->RegisterShortCut(1, shortCut); });
-}
-
-void Overlay::SaveSettings() {
-  TIniFile ini(settingsFile_);
-  potrina::SaveSettings(state, canvas.Font, ini);
+  // The menu's item runs once the menu is unmapped, but before this window has repainted what it
+  // covered: a grab in that item must not see the menu.
+  connect(popupMenu1_, &QMenu::aboutToHide, this, [this] {
+    const QRect covered(mapFromGlobal(popupMenu1_->geometry().topLeft()), popupMenu1_->size());
+    unflushed_ += covered;
+  });
 }
 
 void Overlay::CoverPrimaryScreen() {
@@ -223,59 +187,21 @@ void Overlay::K2Click() {
   close();
 }
 
-void Overlay::N7Click() {
-  RemoveTrayIcon();
-  close();
-}
-
-void Overlay::Help1Click() {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QStringLiteral(POTRINA_HELP_FILE)));
-}
-
-void Overlay::FormCloseQuery() {
-  if (eraserBlock_) eraserBlock_->close();
-  SaveSettings();
-  if (state.FSaveOnExit) SaveScreenSnapshot();
-  RemoveTrayIcon();
-  DeleteWorkingFiles();
-}
-
 void Overlay::closeEvent(QCloseEvent* event) {
+  if (!owner_) return;
   // A failed step is shown and the program keeps running.
-  if (Guarded([this] { FormCloseQuery(); }))
-    event->accept();
-  else
+  if (!Guarded([this] { owner_->FormCloseQuery(); })) {
     event->ignore();
-}
-
-void Overlay::AddTrayIcon() {
-  state.FTrayIconData = TTrayIconData{1, 7, 1125, kAppTitle};
-  if (TrayIconShown()) return;
-  if (!trayIcon_) {
-    trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
-    trayIcon_->setObjectName(QStringLiteral("TrayIcon"));
-    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-      constexpr int kLeftDoubleClick = 515;
-      constexpr int kRightPress = 516;
-      if (reason == QSystemTrayIcon::DoubleClick) Guarded([this] { WMTrayNotify(kLeftDoubleClick); });
-      if (reason == QSystemTrayIcon::Context) Guarded([this] { WMTrayNotify(kRightPress); });
-    });
+    return;
   }
-  trayIcon_->setToolTip(state.FTrayIconData.szTip);
-  trayIcon_->show();
+  event->accept();
+  owner_->OverlayClosed();
 }
 
-void Overlay::RemoveTrayIcon() {
-  if (trayIcon_) trayIcon_->hide();
-}
-
-bool Overlay::TrayIconShown() const {
-  return trayIcon_ && trayIcon_->isVisible();
-}
-
-void Overlay::WMTrayNotify(int mouseMessage) {
-  if (mouseMessage == 515) return;  // coming back from resident mode arrives with that mode
-  if (mouseMessage == 516) popupMenu2_->popup(QCursor::pos());
+void Overlay::BringToFront() {
+  raise();
+  activateWindow();
+  if (QWindow* window = windowHandle()) platform_.windows->BringToFront(window);
 }
 
 void Overlay::FormKeyDown(std::uint16_t key, TShiftState shift) {

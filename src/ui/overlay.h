@@ -3,9 +3,8 @@
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
-
-class QSystemTrayIcon;
 
 #include "core/canvas.h"
 #include "core/gestures.h"
@@ -16,8 +15,22 @@ namespace potrina {
 
 class EraserBlock;
 class OverlayMenu;
-class THookHotKey;
-class TrayMenu;
+
+// The window state the program speaks of: minimized while resident (or while a dialog of the overlay's
+// runs), maximized after a return. What the window manager shows for it is the toolkit's matter.
+enum TWindowState : std::uint8_t { wsNormal, wsMinimized, wsMaximized };
+
+// What the overlay asks of the program's lifecycle around it.
+class OverlayOwner {
+ public:
+  virtual ~OverlayOwner() = default;
+  // Go resident.
+  virtual void N4Click() = 0;
+  // The exit steps; an error abandons the exit.
+  virtual void FormCloseQuery() = 0;
+  // The overlay has closed: the program ends.
+  virtual void OverlayClosed() = 0;
+};
 
 // The full-screen window the user draws on. Thin: it turns Qt events into the handlers, shows its
 // surface and repaints areas from the background; the drawing logic lives in the core.
@@ -25,30 +38,21 @@ class Overlay : public QWidget, private GestureHost {
   Q_OBJECT
 
  public:
-  // The settings file defaults to its place beside the program (or the user's configuration folder).
-  explicit Overlay(Platform& platform, QString settingsFile = {}, QWidget* parent = nullptr);
+  // Without an owner the overlay is a bare drawing window: its menu cannot go resident and closing it
+  // runs no exit steps.
+  explicit Overlay(Platform& platform, OverlayOwner* owner = nullptr);
 
   OverlayState state;
   // One pixel per screen pixel, whatever the scale factor: what the window shows.
   QImage surface;
   Canvas canvas{&surface};
+  TWindowState WindowState = wsNormal;
 
-  void FormCreate();
   void FormKeyDown(std::uint16_t key, TShiftState shift);
   void PopupMenu1Popup();
   void N3Click();
   void N8Click();
   void K2Click();
-  void N7Click();
-  void Help1Click();
-  // Exit steps: block closed, settings written, last snapshot, icon removed, working files deleted.
-  // A failure leaves the program running.
-  void FormCloseQuery();
-  // The notification-area icon's mouse messages: 515 a left double-click, 516 a right press.
-  void WMTrayNotify(int mouseMessage);
-  void AddTrayIcon();
-  void RemoveTrayIcon();
-  bool TrayIconShown() const;
   void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void FormMouseMove(TShiftState shift, int x, int y);
   void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);
@@ -57,6 +61,13 @@ class Overlay : public QWidget, private GestureHost {
   void InvalidateArea(const QRect& surfaceArea);
   // Sends drawing not yet on screen to the display, so that a grab sees it.
   void FlushDrawing();
+
+  // Exactly over the primary screen, with a surface of its size showing the background.
+  void CoverPrimaryScreen();
+  void SetCursor(TCursor cursor) override;
+  // Raised above every other window, with the keyboard focus, whatever the window manager thinks of
+  // focus stealing.
+  void BringToFront();
 
   void CaptureBackground();
   void KeepInitialScreen();
@@ -72,6 +83,7 @@ class Overlay : public QWidget, private GestureHost {
 
   // The block registers itself when it is made and leaves when it goes.
   void AttachEraserBlock(EraserBlock* block) { eraserBlock_ = block; }
+  EraserBlock* eraserBlock() const { return eraserBlock_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -87,23 +99,16 @@ class Overlay : public QWidget, private GestureHost {
   bool focusNextPrevChild(bool) override { return false; }
 
  private:
-  void SetCursor(TCursor cursor) override;
   void PopupMenu(int x, int y) override;
 
-  void LoadSettings();
-  void SaveSettings();
-  void CoverPrimaryScreen();
   void Show(const QRect& surfaceArea);
   void Press(QMouseEvent* event, TShiftState extra);
   QPoint ToSurface(const QMouseEvent* event) const;
   QRect ToWidget(const QRect& surfaceArea) const;
 
   Platform& platform_;
-  QString settingsFile_;
+  OverlayOwner* owner_;
   OverlayMenu* popupMenu1_ = nullptr;
-  TrayMenu* popupMenu2_ = nullptr;
-  THookHotKey* hookHotKey1_ = nullptr;
-  QSystemTrayIcon* trayIcon_ = nullptr;
   EraserBlock* eraserBlock_ = nullptr;
   // Every grab goes through here, so it sees what was drawn just before.
   std::unique_ptr<Screen> screen_;

@@ -37,7 +37,7 @@ class EraserBlockTest : public OverlayTestBase {
     QCOMPARE(image->pixmap().size(), QSize(55, 28));
     QCOMPARE(image->geometry(), block_->rect());
     QVERIFY(block_->windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(block_->parentWidget(), overlay_.get());  // kept above the overlay by the window manager
+    QCOMPARE(block_->parentWidget(), overlay_);  // kept above the overlay by the window manager
   }
 
   void theSizeMenuDoublesAndRestoresWithItsCaption() {
@@ -68,9 +68,9 @@ class EraserBlockTest : public OverlayTestBase {
   void aLeftDragMovesItARightPressOpensTheMenuInPlaceAMiddlePressDoesNothing() {
     block_->BringTo({200, 200});
     QTRY_COMPARE(block_->PixelGeometry().topLeft(), QPoint(200, 200));
-    Press(block_.get(), {10, 10}, Qt::LeftButton, Qt::LeftButton);
-    Move(block_.get(), {40, 30}, Qt::LeftButton);
-    Release(block_.get(), {40, 30}, Qt::LeftButton, Qt::NoButton);
+    Press(block_, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+    Move(block_, {40, 30}, Qt::LeftButton);
+    Release(block_, {40, 30}, Qt::LeftButton, Qt::NoButton);
     QTRY_COMPARE(block_->PixelGeometry().topLeft(), QPoint(230, 220));
 
     bool menuShown = false;
@@ -80,12 +80,12 @@ class EraserBlockTest : public OverlayTestBase {
         popup->close();
       }
     });
-    Press(block_.get(), {10, 10}, Qt::RightButton, Qt::RightButton);
-    Move(block_.get(), {60, 60}, Qt::RightButton);
-    Release(block_.get(), {60, 60}, Qt::RightButton, Qt::NoButton);
+    Press(block_, {10, 10}, Qt::RightButton, Qt::RightButton);
+    Move(block_, {60, 60}, Qt::RightButton);
+    Release(block_, {60, 60}, Qt::RightButton, Qt::NoButton);
     QVERIFY(menuShown);
-    Press(block_.get(), {10, 10}, Qt::MiddleButton, Qt::MiddleButton);
-    Move(block_.get(), {60, 60}, Qt::MiddleButton);
+    Press(block_, {10, 10}, Qt::MiddleButton, Qt::MiddleButton);
+    Move(block_, {60, 60}, Qt::MiddleButton);
     QCoreApplication::processEvents();
     QCOMPARE(block_->PixelGeometry().topLeft(), QPoint(230, 220));
   }
@@ -93,7 +93,7 @@ class EraserBlockTest : public OverlayTestBase {
   void aDoubleClickParksItWhateverItsSize() {
     block_->BringTo({200, 200});
     block_->SizeMenuClick();
-    DoubleClickPress(block_.get(), {5, 5}, Qt::LeftButton);
+    DoubleClickPress(block_, {5, 5}, Qt::LeftButton);
     const QSize screen = overlay_->ScreenSize();
     QTRY_COMPARE(block_->PixelGeometry().topLeft(), QPoint(screen.width() + 10, screen.height() + 10));
   }

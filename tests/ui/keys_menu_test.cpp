@@ -49,10 +49,10 @@ class KeysMenuTest : public OverlayTestBase {
     QFETCH(int, key);
     QFETCH(int, after);
     overlay_->state.FPenWidth = before;
-    QTest::keyClick(overlay_.get(), Qt::Key(key), Qt::KeypadModifier);
+    QTest::keyClick(overlay_, Qt::Key(key), Qt::KeypadModifier);
     QCOMPARE(overlay_->state.FPenWidth, after);
     // The main keyboard's plus and minus are not width keys.
-    QTest::keyClick(overlay_.get(), Qt::Key(key));
+    QTest::keyClick(overlay_, Qt::Key(key));
     QCOMPARE(overlay_->state.FPenWidth, after);
   }
 
@@ -76,7 +76,7 @@ class KeysMenuTest : public OverlayTestBase {
     QFETCH(int, modifiers);
     QFETCH(uint, colour);
     overlay_->state.FMarkerColor = 0x00123456;
-    QTest::keyClick(overlay_.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(overlay_, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(overlay_->state.FMarkerColor, TColor(colour));
   }
 
@@ -132,7 +132,7 @@ class KeysMenuTest : public OverlayTestBase {
 
   void openingTheMenuParksTheBlockAndMarksTheMarkerColour() {
     block_->BringTo({300, 300});
-    QTest::keyClick(overlay_.get(), Qt::Key_F8);
+    QTest::keyClick(overlay_, Qt::Key_F8);
     OpenMenuAndClose();
     const QSize screen = overlay_->ScreenSize();
     QTRY_COMPARE(block_->PixelGeometry().topLeft(), QPoint(screen.width() + 10, screen.height() + 10));
@@ -173,8 +173,8 @@ class KeysMenuTest : public OverlayTestBase {
     QTimer::singleShot(0, [] {
       if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     });
-    Press(overlay_.get(), {50, 50}, Qt::RightButton, Qt::RightButton);
-    Release(overlay_.get(), {50, 50}, Qt::RightButton, Qt::NoButton);
+    Press(overlay_, {50, 50}, Qt::RightButton, Qt::RightButton);
+    Release(overlay_, {50, 50}, Qt::RightButton, Qt::NoButton);
   }
   QStringList CheckedColours() const {
     QStringList checked;

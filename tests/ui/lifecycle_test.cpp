@@ -1,13 +1,13 @@
 #include <QAction>
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QUrl>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest>
 #include <memory>
 
@@ -47,16 +47,16 @@ class LifecycleTest : public OverlayTestBase {
   void startUpAddsOneTrayIconAndAddingAgainKeepsIt() {
     const TTrayIconData expected{1, 7, 1125, QStringLiteral("ポトリナ")};
     QVERIFY(overlay_->state.FTrayIconData == expected);
-    QVERIFY(overlay_->TrayIconShown());
-    overlay_->AddTrayIcon();
+    QVERIFY(session_->TrayIconShown());
+    session_->AddTrayIcon();
     QCOMPARE(overlay_->findChildren<QSystemTrayIcon*>().size(), 1);
     auto* icon = overlay_->findChild<QSystemTrayIcon*>();
     QCOMPARE(icon->toolTip(), QStringLiteral("ポトリナ"));
     QVERIFY(!icon->icon().isNull());
-    overlay_->RemoveTrayIcon();
-    QVERIFY(!overlay_->TrayIconShown());
-    overlay_->RemoveTrayIcon();  // none shown: nothing happens
-    QVERIFY(!overlay_->TrayIconShown());
+    session_->RemoveTrayIcon();
+    QVERIFY(!session_->TrayIconShown());
+    session_->RemoveTrayIcon();  // none shown: nothing happens
+    QVERIFY(!session_->TrayIconShown());
   }
 
   void aRightPressOnTheIconOpensItsMenu() {
@@ -80,7 +80,7 @@ class LifecycleTest : public OverlayTestBase {
     o.findChild<QAction*>("K2")->trigger();
     QVERIFY(!o.isVisible());
     QVERIFY(!block_->isVisible());
-    QVERIFY(!o.TrayIconShown());
+    QVERIFY(!session_->TrayIconShown());
     QVERIFY(!QFile::exists("111.BMP"));
     QVERIFY(QFile::exists("Potri.BMP"));
     QVERIFY(errors_->shown().isEmpty());
@@ -89,7 +89,7 @@ class LifecycleTest : public OverlayTestBase {
   void theTrayMenusExitRemovesTheIconFirst() {
     overlay_->findChild<QAction*>("N7")->trigger();
     QVERIFY(!overlay_->isVisible());
-    QVERIFY(!overlay_->TrayIconShown());
+    QVERIFY(!session_->TrayIconShown());
   }
 
   void aFailedSnapshotAbandonsTheExitEveryTime() {
@@ -102,7 +102,7 @@ class LifecycleTest : public OverlayTestBase {
     QCOMPARE(errors_->shown(), (QStringList{QStringLiteral("ファイル gone/Potri.BMP を作成できません."),
                                             QStringLiteral("ファイル gone/Potri.BMP を作成できません.")}));
     QVERIFY(QFile::exists("111.BMP"));  // the working files stay
-    QVERIFY(o.TrayIconShown());
+    QVERIFY(session_->TrayIconShown());
     QVERIFY(!block_->isVisible());  // closed at the first step, before the failure
     o.state.FSaveOnExit = false;    // switching saving off lets it go
     o.findChild<QAction*>("K2")->trigger();
@@ -132,7 +132,7 @@ class LifecycleTest : public OverlayTestBase {
     // The rest of start-up ran: the screen is covered with the desktop, the icon is there, and the
     // pen draws as the marker switch says.
     QCOMPARE(overlay_->state.FBackground, screen_->desktop);
-    QVERIFY(overlay_->TrayIconShown());
+    QVERIFY(session_->TrayIconShown());
     QCOMPARE(overlay_->state.FPenMode, overlay_->state.FMarker ? pmMaskNotPen : pmCopy);
   }
 
@@ -162,15 +162,17 @@ class LifecycleTest : public OverlayTestBase {
  private:
   // A new run over a settings file with these lines.
   void Restart(const char* settings) {
-    block_.reset();
-    overlay_.reset();
+    block_ = nullptr;
+    overlay_ = nullptr;
+    session_.reset();
     QFile file(SettingsFileHere());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(settings);
     file.close();
     errors_.reset();  // the old recorder hands the box back when it goes
     errors_ = std::make_unique<ErrorBoxRecorder>();
-    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
+    session_ = std::make_unique<Session>(platform_, SettingsFileHere());
+    overlay_ = &session_->overlay();
   }
 };
 

@@ -17,20 +17,22 @@ void OverlayTestBase::PrepareRun() {
 }
 
 void OverlayTestBase::StartOverlay() {
-  overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
+  session_ = std::make_unique<Session>(platform_, SettingsFileHere());
+  overlay_ = &session_->overlay();
   overlay_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(overlay_));
 }
 
 void OverlayTestBase::StartEraserBlock() {
-  block_ = std::make_unique<EraserBlock>(*overlay_);
+  block_ = &session_->CreateEraserBlock();
   block_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(block_.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(block_));
 }
 
 void OverlayTestBase::EndRun() {
-  block_.reset();
-  overlay_.reset();
+  block_ = nullptr;
+  overlay_ = nullptr;
+  session_.reset();
   errors_.reset();
   folder_.reset();
 }

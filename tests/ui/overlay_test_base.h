@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "ui/eraser_block.h"
 #include "ui/overlay.h"
+#include "ui/session.h"
 #include "ui_support.h"
 
 namespace potrina::test {
@@ -19,6 +20,7 @@ class OverlayTestBase : public QObject {
  protected:
   // Everything but the windows; StartOverlay and StartEraserBlock make those.
   void PrepareRun();
+  // The session with its start-up steps run, and the overlay shown.
   void StartOverlay();
   void StartEraserBlock();
   void EndRun();
@@ -27,8 +29,10 @@ class OverlayTestBase : public QObject {
   std::unique_ptr<ErrorBoxRecorder> errors_;
   Platform platform_;
   FakeScreen* screen_ = nullptr;
-  std::unique_ptr<Overlay> overlay_;
-  std::unique_ptr<EraserBlock> block_;
+  std::unique_ptr<Session> session_;
+  // The session's windows.
+  Overlay* overlay_ = nullptr;
+  EraserBlock* block_ = nullptr;
 };
 
 }  // namespace potrina::test

@@ -87,7 +87,7 @@ class PicturesTest : public OverlayTestBase {
   void backToTheInitialScreenCoversAnnotationsAndALaterBackground() {
     StartOverlay();
     const QImage initial = screen_->desktop;
-    LeftDrag(overlay_.get(), {{50, 50}, {250, 50}});
+    LeftDrag(overlay_, {{50, 50}, {250, 50}});
     screen_->desktop = PatternDesktop(initial.size(), 99);
     overlay_->CaptureBackground();
     QCOMPARE(overlay_->state.FBackground, screen_->desktop);
@@ -104,7 +104,7 @@ class PicturesTest : public OverlayTestBase {
 
   void backToTheInitialScreenWithoutTheFileLeavesTheBackgroundEmpty() {
     StartOverlay();
-    LeftDrag(overlay_.get(), {{50, 50}, {250, 50}});
+    LeftDrag(overlay_, {{50, 50}, {250, 50}});
     const QImage annotated = overlay_->surface;
     QVERIFY(QFile::remove("111.BMP"));
     Guarded([&] { overlay_->N3Click(); });

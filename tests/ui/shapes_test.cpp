@@ -52,7 +52,7 @@ class ShapesTest : public OverlayTestBase {
     PrepareRun();
     StartOverlay();
     // Annotations under the band, so a removal that is not exact shows.
-    LeftDrag(overlay_.get(), {{50, 180}, {400, 180}, {400, 60}});
+    LeftDrag(overlay_, {{50, 180}, {400, 180}, {400, 60}});
   }
   void cleanup() { EndRun(); }
 
@@ -220,9 +220,9 @@ class ShapesTest : public OverlayTestBase {
   // Press with the tool's modifiers, move through the points, release at the last.
   void Drag(const Tool& tool, std::initializer_list<QPoint> points, Qt::MouseButton button = Qt::LeftButton) {
     const QPoint* p = points.begin();
-    Press(overlay_.get(), *p, button, button, tool.modifiers);
-    for (++p; p != points.end(); ++p) Move(overlay_.get(), *p, button, tool.modifiers);
-    Release(overlay_.get(), *(points.end() - 1), button, Qt::NoButton, tool.modifiers);
+    Press(overlay_, *p, button, button, tool.modifiers);
+    for (++p; p != points.end(); ++p) Move(overlay_, *p, button, tool.modifiers);
+    Release(overlay_, *(points.end() - 1), button, Qt::NoButton, tool.modifiers);
   }
 
   // The figure in the final pen on a copy of the picture.

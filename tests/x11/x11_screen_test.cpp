@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/x11.h"
 #include "ui/overlay.h"
+#include "ui/session.h"
 
 using namespace potrina;
 using namespace potrina::test;
@@ -53,7 +54,7 @@ class X11ScreenTest : public QObject {
   }
   void init() { folder_ = std::make_unique<TemporaryCurrentFolder>(); }
   void cleanup() {
-    overlay_.reset();
+    session_.reset();
     folder_.reset();
   }
 
@@ -121,15 +122,17 @@ class X11ScreenTest : public QObject {
  private:
   void StartOverlay() {
     platform_ = CreatePlatform();
-    overlay_ = std::make_unique<Overlay>(platform_, SettingsFileHere());
+    session_ = std::make_unique<Session>(platform_, SettingsFileHere());
+    overlay_ = &session_->overlay();
     overlay_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(overlay_));
   }
 
   XDisplay x_;
   std::unique_ptr<TemporaryCurrentFolder> folder_;
   Platform platform_;
-  std::unique_ptr<Overlay> overlay_;
+  std::unique_ptr<Session> session_;
+  Overlay* overlay_ = nullptr;
 };
 
 QTEST_MAIN(X11ScreenTest)

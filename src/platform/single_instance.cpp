@@ -1,0 +1,91 @@
+#include "platform/single_instance.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <memory>
+
+namespace potrina {
+namespace {
+
+constexpr int kConnectMs = 2000;
+constexpr int kReplyMs = 10000;
+constexpr qint64 kLongestRequest = 64;
+const QByteArray kTaken = QByteArrayLiteral("ok\n");
+
+// Abstract sockets have no file permissions: whoever is at the other end must be us.
+bool PeerIsThisUser(const QLocalSocket& socket) {
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+    return false;
+  return credentials.uid == ::getuid();
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::NameFor(unsigned userId, const QString& display) {
+  // ":0", ":0.0", "unix:0" and "localhost:0.1" ... name one server; "host:0" another.
+  const qsizetype colon = display.lastIndexOf(u':');
+  QString host = colon < 0 ? QString() : display.left(colon);
+  QString number = colon < 0 ? display : display.mid(colon + 1);
+  if (const qsizetype dot = number.indexOf(u'.'); dot >= 0) number.truncate(dot);
+  if (host == QLatin1String("unix") || host == QLatin1String("localhost")) host.clear();
+  return QStringLiteral("potrina.%1.%2:%3").arg(userId).arg(host, number);
+}
+
+QString SingleInstance::NameForThisSession() {
+  return NameFor(::getuid(), qEnvironmentVariable("DISPLAY"));
+}
+
+bool SingleInstance::Claim() {
+  auto server = std::make_unique<QLocalServer>(this);
+  server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+  if (!server->listen(name_)) return false;
+  server_ = server.release();
+  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::Serve);
+  return true;
+}
+
+void SingleInstance::Serve() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!PeerIsThisUser(*socket)) {
+      socket->abort();
+      continue;
+    }
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+      if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > kLongestRequest) socket->abort();
+        return;
+      }
+      const QByteArray request = socket->readLine(kLongestRequest + 1).trimmed();
+      disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+      emit requested(request);
+      // Answered once handled, so the later start ends after this copy has acted.
+      socket->write(kTaken);
+      socket->disconnectFromServer();
+    });
+  }
+}
+
+SingleInstance::HandOverResult SingleInstance::HandOver(const QByteArray& request) {
+  QLocalSocket socket;
+  socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+  socket.connectToServer(name_);
+  if (!socket.waitForConnected(kConnectMs)) return HandOverResult::NobodyThere;
+  if (!PeerIsThisUser(socket)) return HandOverResult::NotOurs;
+  socket.write(request + '\n');
+  if (!socket.waitForBytesWritten(kConnectMs)) return HandOverResult::NoAnswer;
+  while (!socket.canReadLine() && socket.waitForReadyRead(kReplyMs)) {
+  }
+  return socket.readLine(kLongestRequest) == kTaken ? HandOverResult::Taken : HandOverResult::NoAnswer;
+}
+
+}  // namespace potrina

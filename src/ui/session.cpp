@@ -1,0 +1,181 @@
+#include "ui/session.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+#include "core/settings_file.h"
+#include "core/settings_path.h"
+#include "ui/eraser_block.h"
+#include "ui/error_box.h"
+#include "ui/hook_hot_key.h"
+#include "ui/tray_menu.h"
+
+namespace potrina {
+namespace {
+
+constexpr int kLeftDoubleClick = 515;
+constexpr int kRightPress = 516;
+
+}  // namespace
+
+Session::Session(Platform& platform, QString settingsFile)
+    : platform_(platform),
+      settingsFile_(settingsFile.isEmpty() ? SettingsFilePath(QCoreApplication::applicationFilePath())
+                                           : std::move(settingsFile)),
+      overlay_(std::make_unique<Overlay>(platform, this)) {
+  TrayMenu::Handlers trayHandlers;
+  trayHandlers.exit = [this] { N7Click(); };
+  trayHandlers.start = [this] { N5Click(); };
+  trayHandlers.help = [this] { Help1Click(); };
+  // N9 (settings) does nothing until the settings dialog arrives.
+  popupMenu2_ = new TrayMenu(overlay_.get(), std::move(trayHandlers));
+  hookHotKey1_ = new THookHotKey(overlay_.get(), *platform.hotKeys);
+  hookHotKey1_->OnHotKey = [this](THookHotKey*, int index) { HookHotKey1HotKey(index); };
+
+  Guarded([this] { FormCreate(); });
+}
+
+Session::~Session() = default;
+
+void Session::Start() {
+  overlay_->show();
+  overlay_->BringToFront();
+  CreateEraserBlock().show();
+}
+
+EraserBlock& Session::CreateEraserBlock() {
+  eraserBlock_ = std::make_unique<EraserBlock>(*overlay_);
+  return *eraserBlock_;
+}
+
+void Session::FormCreate() {
+  Overlay& o = *overlay_;
+  OverlayState& state = o.state;
+  o.SetCursor(crCross);
+  // A file that cannot be read to its end is reported, and start-up goes on with what it gave.
+  Guarded([this] { LoadSettings(); });
+  o.CoverPrimaryScreen();
+  if (state.FPenWidth < 1) state.FPenWidth = 1;
+  if (state.FMarkerColor == 0) state.FMarkerColor = clRed;
+  state.FDragging = 0;
+  state.FToolMode = tmNone;
+  o.canvas.Brush.Style = bsClear;
+  state.FCaptureCount = 0;
+  // Not shown yet: this is the bare desktop.
+  o.CaptureBackground();
+  o.KeepInitialScreen();
+  AddTrayIcon();
+}
+
+void Session::LoadSettings() {
+  potrina::LoadSettings(overlay_->state, overlay_->canvas.Font, TIniFile(settingsFile_),
+                        [this](TShortCut shortCut) { hookHotKey1_->RegisterShortCut(1, shortCut); });
+}
+
+void Session::SaveSettings() {
+  TIniFile ini(settingsFile_);
+  potrina::SaveSettings(overlay_->state, overlay_->canvas.Font, ini);
+}
+
+void Session::FormCloseQuery() {
+  if (eraserBlock_) eraserBlock_->close();
+  SaveSettings();
+  if (overlay_->state.FSaveOnExit) overlay_->SaveScreenSnapshot();
+  RemoveTrayIcon();
+  overlay_->DeleteWorkingFiles();
+}
+
+void Session::OverlayClosed() {
+  emit ended();
+}
+
+void Session::N4Click() {
+  Overlay& o = *overlay_;
+  o.DeleteWorkingFiles();
+  // Still on screen: the snapshot shows the annotations, and the block where it is in sight.
+  if (o.state.FSaveOnResident) o.SaveScreenSnapshot();
+  o.WindowState = wsMinimized;
+  o.hide();
+  if (eraserBlock_) eraserBlock_->hide();
+  AddTrayIcon();
+}
+
+void Session::N5Click() {
+  Overlay& o = *overlay_;
+  o.DeleteWorkingFiles();
+  // Hidden when resident, so this is the desktop as it is now; shown, the overlay is in it.
+  o.CaptureBackground();
+  o.canvas.Brush.Style = bsClear;
+  o.canvas.Draw(0, 0, o.state.FBackground);
+  RemoveTrayIcon();
+  o.WindowState = wsMaximized;
+  if (eraserBlock_) eraserBlock_->show();
+  o.show();
+  o.BringToFront();
+  // Over the overlay again, which has just been raised above everything.
+  if (eraserBlock_) eraserBlock_->raise();
+  o.state.FDragging = 0;
+  o.state.FToolMode = tmNone;
+  o.KeepInitialScreen();
+}
+
+void Session::N7Click() {
+  RemoveTrayIcon();
+  overlay_->close();
+}
+
+void Session::Help1Click() {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QStringLiteral(POTRINA_HELP_FILE)));
+}
+
+void Session::WMTrayNotify(int mouseMessage) {
+  const QPoint pointer = QCursor::pos();
+  if (mouseMessage == kLeftDoubleClick)
+    N5Click();
+  else if (mouseMessage == kRightPress)
+    popupMenu2_->popup(pointer);
+}
+
+void Session::HookHotKey1HotKey(int) {
+  if (overlay_->WindowState == wsMinimized)
+    N5Click();
+  else
+    N4Click();
+}
+
+void Session::AnotherStart() {
+  if (overlay_->WindowState == wsMinimized) {
+    N5Click();
+    return;
+  }
+  overlay_->BringToFront();
+  if (eraserBlock_) eraserBlock_->raise();
+}
+
+void Session::AddTrayIcon() {
+  overlay_->state.FTrayIconData = TTrayIconData{1, 7, 1125, kAppTitle};
+  if (TrayIconShown()) return;
+  if (!trayIcon_) {
+    trayIcon_ = new QSystemTrayIcon(overlay_->windowIcon(), overlay_.get());
+    trayIcon_->setObjectName(QStringLiteral("TrayIcon"));
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+      if (reason == QSystemTrayIcon::DoubleClick) Guarded([this] { WMTrayNotify(kLeftDoubleClick); });
+      if (reason == QSystemTrayIcon::Context) Guarded([this] { WMTrayNotify(kRightPress); });
+    });
+  }
+  trayIcon_->setToolTip(overlay_->state.FTrayIconData.szTip);
+  trayIcon_->show();
+}
+
+void Session::RemoveTrayIcon() {
+  if (trayIcon_) trayIcon_->hide();
+}
+
+bool Session::TrayIconShown() const {
+  return trayIcon_ && trayIcon_->isVisible();
+}
+
+}  // namespace potrina

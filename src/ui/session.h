@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "platform/platform.h"
+#include "ui/overlay.h"
+
+class QSystemTrayIcon;
+
+namespace potrina {
+
+class EraserBlock;
+class THookHotKey;
+class TrayMenu;
+
+// The program's life around its windows: start-up and exit, resident mode, the notification-area icon
+// with its menu, and the global hot key. It owns the overlay and the eraser block; the overlay calls
+// back only through OverlayOwner.
+class Session : public QObject, public OverlayOwner {
+  Q_OBJECT
+
+ public:
+  // The settings file defaults to its place beside the program (or the user's configuration folder).
+  // The overlay is made and its start-up steps run; it is not shown yet.
+  explicit Session(Platform& platform, QString settingsFile = {});
+  ~Session() override;
+
+  Overlay& overlay() { return *overlay_; }
+  EraserBlock* eraserBlock() { return eraserBlock_.get(); }
+
+  // The rest of program start: the overlay shown in front, then the eraser block made and shown.
+  void Start();
+  // After the overlay, whose settings give its size.
+  EraserBlock& CreateEraserBlock();
+
+  // Start-up steps of the overlay: settings, place, pen fixes, first capture, initial screen, icon.
+  void FormCreate();
+  // Exit steps: block closed, settings written, last snapshot, icon removed, working files deleted.
+  void FormCloseQuery() override;
+  void OverlayClosed() override;
+  // Go resident: overlay and block hidden, icon shown.
+  void N4Click() override;
+  // Come back: a fresh picture of the desktop, the overlay in front again, no icon.
+  void N5Click();
+  // Exit from the icon's menu.
+  void N7Click();
+  // The help page, with the desktop's handler.
+  void Help1Click();
+  // The icon's mouse messages: 515 a left double-click, 516 a right press.
+  void WMTrayNotify(int mouseMessage);
+  // The hot key switches between resident mode and the overlay.
+  void HookHotKey1HotKey(int Index);
+  // A later start of the program handed over to this one: back from resident mode, else as it is.
+  void AnotherStart();
+
+  void AddTrayIcon();
+  void RemoveTrayIcon();
+  bool TrayIconShown() const;
+
+  void LoadSettings();
+  void SaveSettings();
+
+ signals:
+  // The overlay has closed after the exit steps: the program ends.
+  void ended();
+
+ private:
+  Platform& platform_;
+  QString settingsFile_;
+  std::unique_ptr<Overlay> overlay_;
+  // Made after the overlay, gone before it: the block is a child window of the overlay.
+  std::unique_ptr<EraserBlock> eraserBlock_;
+  TrayMenu* popupMenu2_ = nullptr;
+  THookHotKey* hookHotKey1_ = nullptr;
+  QSystemTrayIcon* trayIcon_ = nullptr;
+};
+
+}  // namespace potrina
