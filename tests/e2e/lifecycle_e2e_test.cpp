@@ -8,8 +8,6 @@ namespace {
 // Start, the keys that save, the two menus and the ways out, on a real X server with a tray host.
 class Lifecycle : public OverlayOnX {
  protected:
-  bool Exists(const char* name) const { return QFile::exists(InProgramFolder(QString::fromLatin1(name))); }
-
   // Saving at exit is on by default: the snapshot is the screen, overlay and annotations included.
   void ExpectAnOrderlyEnd(QRgb markerBits, int width) {
     EXPECT_EQ(WaitForExit(), 0);
@@ -25,43 +23,9 @@ class Lifecycle : public OverlayOnX {
     EXPECT_EQ(snapshot.pixel(300, top - 1), desktop_.pixel(300, top - 1));
   }
 
-  QStringList SettingsLines() const {
-    QFile file(program_->settingsFile());
-    QStringList lines;
-    if (!file.open(QIODevice::ReadOnly)) return lines;
-    for (const QByteArray& line : file.readAll().split('\n'))
-      if (!line.trimmed().isEmpty()) lines << QString::fromUtf8(line.trimmed());
-    return lines;
-  }
-
   void DrawAStroke() {
     LeftDrag({{200, 600}, {400, 600}});
     ASSERT_TRUE(WaitUntil([&] { return x_.GrabRoot().pixel(300, 600) != desktop_.pixel(300, 600); }));
-  }
-
-  // Waits for a menu of ours and clicks the item at that height from its top (negative: from its bottom).
-  // (The tray's own menu is tried where the overlay is hidden: shown, it covers the tray.)
-  void ClickMenuItem(int fromTop) {
-    std::vector<xcb_window_t> menus;
-    ASSERT_TRUE(WaitUntil([&] {
-      menus = x_.ViewableTopLevels(QStringLiteral("potrina"));
-      return !menus.empty();
-    })) << "no menu";
-    const QRect menu = x_.GeometryOnRoot(menus.front());
-    const int y = fromTop >= 0 ? menu.top() + fromTop : menu.bottom() + fromTop;
-    ASSERT_EQ(RunTool("xdotool", {"mousemove", QString::number(menu.left() + 30), QString::number(y), "sleep",
-                                  "0.2", "click", "1"}),
-              0);
-  }
-
-  std::optional<xcb_window_t> TrayIcon() {
-    std::optional<xcb_window_t> icon;
-    WaitUntil([&] {
-      const auto panel = x_.FindInTree(QStringLiteral("panel"));
-      icon = panel ? x_.FindInTree(QStringLiteral("potrina"), *panel) : std::nullopt;
-      return icon && x_.IsViewable(*icon);
-    });
-    return icon;
   }
 };
 
@@ -104,7 +68,8 @@ TEST_F(Lifecycle, InJpegModeCtrlSWritesAPictureOtherToolsReadAsTheScreenAtQualit
   for (int y = 0; y < screen.height(); ++y)
     for (int x = 0; x < screen.width(); ++x) {
       const QRgb p = screen.pixel(x, y);
-      const auto* d = reinterpret_cast<const uchar*>(rgb.constData()) + (qsizetype(y) * screen.width() + x) * 3;
+      const auto* d =
+          reinterpret_cast<const uchar*>(rgb.constData()) + (qsizetype(y) * screen.width() + x) * 3;
       difference += std::abs(qRed(p) - d[0]) + std::abs(qGreen(p) - d[1]) + std::abs(qBlue(p) - d[2]);
     }
   EXPECT_LT(difference / (3.0 * screen.width() * screen.height()), 4.0);

@@ -40,6 +40,57 @@ class OverlayOnX : public ::testing::Test {
   }
 
   QString InProgramFolder(const QString& name) const { return QDir(program_->folder()).filePath(name); }
+  bool Exists(const char* name) const { return QFile::exists(InProgramFolder(QString::fromLatin1(name))); }
+
+  QStringList SettingsLines() const {
+    QFile file(program_->settingsFile());
+    QStringList lines;
+    if (!file.open(QIODevice::ReadOnly)) return lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+      if (!line.trimmed().isEmpty()) lines << QString::fromUtf8(line.trimmed());
+    return lines;
+  }
+
+  // A menu of ours once it is mapped.
+  std::optional<QRect> OpenMenu() {
+    std::vector<xcb_window_t> menus;
+    if (!WaitUntil([&] {
+          menus = x_.ViewableTopLevels(QStringLiteral("potrina"));
+          return !menus.empty();
+        }))
+      return std::nullopt;
+    return x_.GeometryOnRoot(menus.front());
+  }
+
+  // Waits for a menu of ours and clicks the item at that height from its top (negative: from its bottom).
+  // (The tray's own menu is tried where the overlay is hidden: shown, it covers the tray.)
+  void ClickMenuItem(int fromTop) {
+    const std::optional<QRect> menu = OpenMenu();
+    ASSERT_TRUE(menu) << "no menu";
+    const int y = fromTop >= 0 ? menu->top() + fromTop : menu->bottom() + fromTop;
+    ASSERT_EQ(RunTool("xdotool", {"mousemove", QString::number(menu->left() + 30), QString::number(y),
+                                  "sleep", "0.2", "click", "1"}),
+              0);
+  }
+
+  // Waits for a menu of ours and picks an item with the arrow keys ("Up Up" from the last item, "Down"
+  // from the first), as a user may; item heights need not be known.
+  void ChooseMenuItem(const QStringList& arrows) {
+    ASSERT_TRUE(OpenMenu()) << "no menu";
+    QStringList arguments{"sleep", "0.2", "key", "--delay", "80"};
+    arguments << arrows << "Return";
+    ASSERT_EQ(RunTool("xdotool", arguments), 0);
+  }
+
+  std::optional<xcb_window_t> TrayIcon() {
+    std::optional<xcb_window_t> icon;
+    WaitUntil([&] {
+      const auto panel = x_.FindInTree(QStringLiteral("panel"));
+      icon = panel ? x_.FindInTree(QStringLiteral("potrina"), *panel) : std::nullopt;
+      return icon && x_.IsViewable(*icon);
+    });
+    return icon;
+  }
 
   // A drag with the button (1 left, 3 right) and, when given, a modifier key held throughout.
   void Drag(std::initializer_list<QPoint> points, const char* button = "1", const char* key = nullptr) {

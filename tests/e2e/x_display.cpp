@@ -112,6 +112,8 @@ bool XDisplay::HasName(xcb_window_t window, const QString& name) const {
 }
 
 std::optional<xcb_window_t> XDisplay::FindClient(const QString& title) const {
+  // Without a window manager every application window is a child of the root.
+  if (!WindowManagerRunning()) return FindTopLevel(title);
   for (std::uint32_t window : Cardinals(screen_->root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW))
     if (Utf8Property(window, "_NET_WM_NAME") == title || Utf8Property(window, "WM_NAME") == title)
       return window;
@@ -178,6 +180,37 @@ std::vector<xcb_window_t> XDisplay::Stacking() const {
 xcb_window_t XDisplay::ActiveWindow() const {
   const auto windows = Cardinals(screen_->root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
   return windows.empty() ? xcb_window_t(XCB_WINDOW_NONE) : windows.front();
+}
+
+bool XDisplay::WindowManagerRunning() const {
+  const auto check = Cardinals(screen_->root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+  return !check.empty() && Cardinals(check.front(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW) == check;
+}
+
+xcb_window_t XDisplay::TopClient() const {
+  if (WindowManagerRunning()) {
+    const auto stacking = Stacking();
+    return stacking.empty() ? xcb_window_t(XCB_WINDOW_NONE) : stacking.back();
+  }
+  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, screen_->root), nullptr));
+  if (!tree) return XCB_WINDOW_NONE;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || attributes->override_redirect)
+      continue;
+    const auto types = Cardinals(children[i], "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
+    if (std::find(types.begin(), types.end(), Atom("_NET_WM_WINDOW_TYPE_DOCK")) != types.end()) continue;
+    return children[i];
+  }
+  return XCB_WINDOW_NONE;
+}
+
+xcb_window_t XDisplay::FocusedClient() const {
+  if (WindowManagerRunning()) return ActiveWindow();
+  Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  return focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 }  // namespace potrina::test

@@ -42,6 +42,13 @@ class XDisplay {
   std::vector<xcb_window_t> Stacking() const;
   xcb_window_t ActiveWindow() const;
 
+  bool WindowManagerRunning() const;
+  // The application window above all others (docks and override-redirect popups aside): the window
+  // manager's word where one runs, the server's stacking order where none does.
+  xcb_window_t TopClient() const;
+  // The window with the keyboard focus, in the same sense.
+  xcb_window_t FocusedClient() const;
+
  private:
   xcb_atom_t Atom(const char* name) const;
   QString AtomName(xcb_atom_t atom) const;

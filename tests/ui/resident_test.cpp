@@ -1,0 +1,191 @@
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QtTest>
+
+#include "core/bmp.h"
+#include "fake_screen.h"
+#include "overlay_test_base.h"
+#include "ui/session.h"
+#include "ui_support.h"
+
+using namespace potrina;
+using namespace potrina::test;
+
+// Going resident and coming back, by menu, tray icon and hot key, offscreen.
+class ResidentTest : public OverlayTestBase {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    PrepareRun();
+    StartOverlay();
+    StartEraserBlock();
+  }
+  void cleanup() { EndRun(); }
+
+  void goingResidentHidesBothWindowsShowsOneIconAndDeletesTheWorkingFiles() {
+    QVERIFY(session_->TrayIconShown());  // still there from start-up
+    Trigger("N4");
+    QVERIFY(!overlay_->isVisible());
+    QVERIFY(!block_->isVisible());
+    QCOMPARE(overlay_->WindowState, wsMinimized);
+    QVERIFY(session_->TrayIconShown());
+    QCOMPARE(overlay_->findChildren<QSystemTrayIcon*>().size(), 1);
+    QVERIFY(!QFile::exists("111.BMP"));
+    QVERIFY(!QFile::exists("123.BMP"));
+    QVERIFY(!QFile::exists("Potri.BMP"));  // saving before going resident is off at first
+    QVERIFY(errors_->shown().isEmpty());
+  }
+
+  void comingBackShowsTheDesktopAsItIsNowAndMakesItTheInitialScreen() {
+    LeftDrag(overlay_, {{20, 20}, {200, 20}});
+    Trigger("N4");
+    screen_->desktop = PatternDesktop(screen_->desktop.size(), 7);
+    Trigger("N5");
+    QVERIFY(overlay_->isVisible());
+    QVERIFY(block_->isVisible());
+    QCOMPARE(overlay_->WindowState, wsMaximized);
+    QVERIFY(!session_->TrayIconShown());
+    QCOMPARE(overlay_->state.FBackground, screen_->desktop);
+    QCOMPARE(overlay_->surface, screen_->desktop);  // the stroke from before is gone
+    QVERIFY(!QFile::exists("123.BMP"));
+    QCOMPARE(ReadBmpFile("111.BMP"), screen_->desktop);
+    // Back to the initial screen now means back to this desktop.
+    LeftDrag(overlay_, {{20, 40}, {200, 40}});
+    Trigger("N3");
+    QCOMPARE(overlay_->surface, screen_->desktop);
+    QVERIFY(errors_->shown().isEmpty());
+  }
+
+  void comingBackEndsTextModeAndAnyGestureButKeepsThePointer() {
+    Trigger("N4");
+    overlay_->state.FToolMode = tmText;
+    overlay_->state.FDragging = 1;
+    overlay_->SetCursor(crDrag);
+    Trigger("N5");
+    QCOMPARE(overlay_->state.FToolMode, tmNone);
+    QCOMPARE(overlay_->state.FDragging, std::uint8_t(0));
+    QCOMPARE(overlay_->cursor().shape(), Qt::DragMoveCursor);
+  }
+
+  void theSnapshotBeforeGoingResidentShowsTheAnnotationsAndIsReplacedEachTime() {
+    overlay_->state.FSaveOnResident = true;
+    LeftDrag(overlay_, {{20, 20}, {200, 20}});
+    // The fake screen shows the overlay's surface, as a real grab would.
+    screen_->desktop = overlay_->surface;
+    Trigger("N4");
+    QCOMPARE(ReadBmpFile("Potri.BMP"), screen_->desktop);
+    Trigger("N5");
+    screen_->desktop = PatternDesktop(screen_->desktop.size(), 3);
+    Trigger("N4");
+    QCOMPARE(ReadBmpFile("Potri.BMP"), screen_->desktop);
+    QVERIFY(errors_->shown().isEmpty());
+  }
+
+  void aFailedSnapshotLeavesTheOverlayShownWithoutItsWorkingFiles() {
+    overlay_->state.FSaveOnResident = true;
+    overlay_->state.FSavePath = QStringLiteral("gone");
+    Trigger("N4");
+    QCOMPARE(errors_->shown(), QStringList{QStringLiteral("ファイル gone/Potri.BMP を作成できません.")});
+    QVERIFY(overlay_->isVisible());
+    QVERIFY(block_->isVisible());
+    QCOMPARE(overlay_->WindowState, wsNormal);
+    QVERIFY(session_->TrayIconShown());
+    QVERIFY(!QFile::exists("111.BMP"));
+    // Already deleted: back to the initial screen cannot find it until the next return.
+    Trigger("N3");
+    QCOMPARE(errors_->shown().size(), 2);
+    QVERIFY2(errors_->shown().back().contains("111.BMP"), qPrintable(errors_->shown().back()));
+  }
+
+  void aFailedCaptureOnReturnLeavesTheProgramResidentToTryAgain() {
+    Trigger("N4");
+    // A folder where the capture must go: no write replaces it, whoever runs the test.
+    QVERIFY(QDir().mkdir("123.BMP"));
+    Trigger("N5");
+    QCOMPARE(errors_->shown().size(), 1);
+    QVERIFY(!overlay_->isVisible());
+    QVERIFY(!block_->isVisible());
+    QCOMPARE(overlay_->WindowState, wsMinimized);
+    QVERIFY(session_->TrayIconShown());
+    QVERIFY(QDir().rmdir("123.BMP"));
+    PressHotKey();
+    QVERIFY(overlay_->isVisible());
+    QVERIFY(!session_->TrayIconShown());
+  }
+
+  void theHotKeySwitchesByTheWindowState() {
+    PressHotKey();
+    QCOMPARE(overlay_->WindowState, wsMinimized);
+    QVERIFY(!overlay_->isVisible());
+    PressHotKey();
+    QCOMPARE(overlay_->WindowState, wsMaximized);
+    QVERIFY(overlay_->isVisible());
+    PressHotKey();
+    QVERIFY(!overlay_->isVisible());
+    // Minimized while shown (a dialog of the overlay's is open): the hot key comes back all the same.
+    Trigger("N5");
+    overlay_->WindowState = wsMinimized;
+    const int grabs = screen_->grabs;
+    PressHotKey();
+    QCOMPARE(screen_->grabs, grabs + 1);
+    QCOMPARE(overlay_->WindowState, wsMaximized);
+  }
+
+  void theIconsDoubleClickComesBackEvenWhileShownAndTakesTheIconAway() {
+    auto* icon = overlay_->findChild<QSystemTrayIcon*>();
+    const int grabs = screen_->grabs;
+    emit icon->activated(QSystemTrayIcon::Trigger);  // a single click does nothing
+    emit icon->activated(QSystemTrayIcon::MiddleClick);
+    QCOMPARE(screen_->grabs, grabs);
+    QVERIFY(session_->TrayIconShown());
+    emit icon->activated(QSystemTrayIcon::DoubleClick);
+    QCOMPARE(screen_->grabs, grabs + 1);
+    QVERIFY(!session_->TrayIconShown());
+    QCOMPARE(overlay_->WindowState, wsMaximized);
+    // Resident and back by the icon.
+    Trigger("N4");
+    emit icon->activated(QSystemTrayIcon::DoubleClick);
+    QVERIFY(overlay_->isVisible());
+    QVERIFY(!session_->TrayIconShown());
+  }
+
+  void anotherStartBringsTheProgramBackOrLeavesItAsItIs() {
+    const int grabs = screen_->grabs;
+    session_->AnotherStart();
+    QCOMPARE(screen_->grabs, grabs);  // shown: as it is
+    QCOMPARE(overlay_->WindowState, wsNormal);
+    QVERIFY(session_->TrayIconShown());
+    Trigger("N4");
+    session_->AnotherStart();
+    QCOMPARE(screen_->grabs, grabs + 1);
+    QVERIFY(overlay_->isVisible());
+    QVERIFY(!session_->TrayIconShown());
+  }
+
+  void anExitFromResidentModeSavesTheDesktopWithoutTheOverlay() {
+    LeftDrag(overlay_, {{20, 20}, {200, 20}});
+    screen_->desktop = overlay_->surface;
+    Trigger("N4");
+    screen_->desktop = PatternDesktop(screen_->desktop.size(), 5);
+    QSignalSpy ended(session_.get(), &Session::ended);
+    Trigger("N7");
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ReadBmpFile("Potri.BMP"), screen_->desktop);
+    QVERIFY(!session_->TrayIconShown());
+    QVERIFY(QFile::exists(SettingsFileHere()));
+  }
+
+ private:
+  void Trigger(const char* item) {
+    QAction* action = overlay_->findChild<QAction*>(QLatin1String(item));
+    QVERIFY2(action, item);
+    action->trigger();
+  }
+  void PressHotKey() { platform_.hotKeys->onPressed(1); }
+};
+
+QTEST_MAIN(ResidentTest)
+#include "resident_test.moc"
