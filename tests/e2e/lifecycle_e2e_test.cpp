@@ -117,5 +117,27 @@ TEST_F(Lifecycle, SigtermRunsTheExitStepsAndEndsTheProgram) {
   EXPECT_EQ(lines.size(), 17 + 4 + 2);  // the seventeen keys, four sections, and what was there besides
 }
 
+TEST_F(Lifecycle, AnErrorBoxIsSeenAboveTheOverlayAndGivesTheFocusBack) {
+  Start({}, "[Mode]\nSavePath=/nonexistent-folder\n");
+  ASSERT_TRUE(WaitUntil([&] { return x_.FocusedClient() == *overlay_; }));
+  ASSERT_EQ(RunTool("xdotool", {"key", "ctrl+s"}), 0);
+  std::optional<xcb_window_t> box;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (xcb_window_t window : x_.FindClients(kTitle))
+      if (window != *overlay_ && x_.IsViewable(window)) box = window;
+    return box.has_value();
+  })) << "no error box";
+  EXPECT_TRUE(WaitUntil([&] { return x_.TopClient() == *box && x_.FocusedClient() == *box; }))
+      << "the box is not in front with the focus";
+  // Seen: its pixels are on screen where it is.
+  const QRect onScreen = x_.GeometryOnRoot(*box);
+  EXPECT_TRUE(x_.GrabRoot(onScreen) != desktop_.copy(onScreen)) << "the box is not seen";
+
+  ASSERT_EQ(RunTool("xdotool", {"key", "Return"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return !x_.IsViewable(*box); }));
+  EXPECT_TRUE(WaitUntil([&] { return x_.FocusedClient() == *overlay_; })) << "the focus stayed away";
+  DrawAStroke();
+}
+
 }  // namespace
 }  // namespace potrina::test

@@ -112,12 +112,25 @@ bool XDisplay::HasName(xcb_window_t window, const QString& name) const {
 }
 
 std::optional<xcb_window_t> XDisplay::FindClient(const QString& title) const {
-  // Without a window manager every application window is a child of the root.
-  if (!WindowManagerRunning()) return FindTopLevel(title);
-  for (std::uint32_t window : Cardinals(screen_->root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW))
-    if (Utf8Property(window, "_NET_WM_NAME") == title || Utf8Property(window, "WM_NAME") == title)
-      return window;
-  return std::nullopt;
+  const std::vector<xcb_window_t> clients = FindClients(title);
+  return clients.empty() ? std::nullopt : std::optional(clients.front());
+}
+
+std::vector<xcb_window_t> XDisplay::FindClients(const QString& title) const {
+  std::vector<xcb_window_t> found;
+  std::vector<std::uint32_t> candidates;
+  if (WindowManagerRunning()) {
+    candidates = Cardinals(screen_->root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
+  } else {
+    // Without a window manager every application window is a child of the root.
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, screen_->root), nullptr));
+    if (tree)
+      candidates.assign(xcb_query_tree_children(tree.get()),
+                        xcb_query_tree_children(tree.get()) + xcb_query_tree_children_length(tree.get()));
+  }
+  for (std::uint32_t window : candidates)
+    if (HasName(window, title)) found.push_back(window);
+  return found;
 }
 
 std::optional<xcb_window_t> XDisplay::FindTopLevel(const QString& title) const {

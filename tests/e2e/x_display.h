@@ -29,6 +29,8 @@ class XDisplay {
   void SetRootPicture(const QImage& picture) const;
 
   std::optional<xcb_window_t> FindClient(const QString& title) const;
+  // Every application window of that title, in the window manager's list (or top-level without one).
+  std::vector<xcb_window_t> FindClients(const QString& title) const;
   // Any top-level window by its name, managed or not.
   std::optional<xcb_window_t> FindTopLevel(const QString& title) const;
   // A window by name anywhere below the given one (the root when none), depth first.
