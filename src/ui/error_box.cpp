@@ -1,5 +1,6 @@
 #include "ui/error_box.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include "core/messages.h"
@@ -24,7 +25,11 @@ void ShowErrorBox(const QString& message) {
     Presenter()(text);
     return;
   }
-  QMessageBox box(QMessageBox::Critical, kAppTitle, text, QMessageBox::Ok);
+  // Parented to the window in use, so the window manager keeps the box above it even when that window
+  // stays on top; a box of its own would open hidden behind it.
+  QWidget* owner = QApplication::activeModalWidget();
+  if (!owner) owner = QApplication::activeWindow();
+  QMessageBox box(QMessageBox::Critical, kAppTitle, text, QMessageBox::Ok, owner);
   box.exec();
 }
 
