@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QApplication>
 #include <QImage>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <Qt>
+#include <functional>
 
 class QWidget;
 
@@ -20,6 +23,21 @@ void Release(QWidget* w, QPoint p, Qt::MouseButton button, Qt::MouseButtons held
 
 // A plain left drag through the points.
 void LeftDrag(QWidget* w, std::initializer_list<QPoint> points);
+
+// Acts on a dialog of this class once it runs modally, as a user would.
+template <class Dialog>
+void WhenModalOpens(std::function<void(Dialog*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      act(dialog);
+    }
+  });
+  timer->start();
+}
 
 int CountDifferences(const QImage& a, const QImage& b);
 
