@@ -20,6 +20,7 @@
 #include "ui/error_box.h"
 #include "ui/overlay_menu.h"
 #include "ui/program_icon.h"
+#include "ui/text_input_dialog.h"
 
 namespace potrina {
 namespace {
@@ -210,10 +211,35 @@ void Overlay::FormKeyDown(std::uint16_t key, TShiftState shift) {
       SaveFullScreen();
       break;
     case KeyCommand::TextEntry:
-      break;  // the text flow arrives with its dialog
+      TextEntry();
+      break;
     case KeyCommand::None:
       break;
   }
+}
+
+// The overlay steps aside for the dialog: unmapped rather than iconified, since an unmanaged window
+// cannot be iconified and a managed one would cover the dialog until the window manager acted.
+void Overlay::TextEntry() {
+  // The annotations become the background, so they are there again after the dialog.
+  CaptureBackground();
+  WindowState = wsMinimized;
+  hide();
+  {
+    TextInputDialog dialog(state, canvas.Font);
+    dialog.exec();
+    state.FStampText = dialog.Edit1Text();
+  }
+  if (state.FStampText.isEmpty() || state.FStampText == QStringLiteral(" ")) {
+    state.FToolMode = tmNone;
+  } else {
+    state.FToolMode = tmText;
+    SetCursor(crDrag);
+  }
+  WindowState = wsNormal;
+  show();
+  BringToFront();
+  if (eraserBlock_) eraserBlock_->raise();
 }
 
 void Overlay::keyPressEvent(QKeyEvent* event) {

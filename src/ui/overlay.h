@@ -49,6 +49,8 @@ class Overlay : public QWidget, private GestureHost {
   TWindowState WindowState = wsNormal;
 
   void FormKeyDown(std::uint16_t key, TShiftState shift);
+  // Ctrl+Tab: the text dialog, then text mode armed or not by what it gave.
+  void TextEntry();
   void PopupMenu1Popup();
   void N3Click();
   void N8Click();
