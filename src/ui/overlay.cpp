@@ -73,8 +73,11 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
 
-  if (QScreen* screen = QGuiApplication::primaryScreen()) scale_ = screen->devicePixelRatio();
-  canvas.PixelsPerInch = 96.0 * scale_;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    scale_ = screen->devicePixelRatio();
+    // Points in the screen's own pixels: Qt's logical DPI is per scaled unit.
+    canvas.PixelsPerInch = screen->logicalDotsPerInch() * scale_;
+  }
   canvas.OnChanged = [this](const QRect& area) { Show(area); };
 
   OverlayMenu::Handlers handlers;

@@ -46,6 +46,36 @@ class HiDpiTest : public OverlayTestBase {
     QVERIFY(o.surface.pixel(200, 100) != before.pixel(200, 100));
     QCOMPARE(QPoint(o.state.FLastX, o.state.FLastY), QPoint(300, 100));
   }
+
+  void textPointSizesAreTwiceThePixels() {
+    Overlay& o = *overlay_;
+    o.canvas.Font.Size = 30;
+    o.canvas.Font.Color = clBlack;
+    o.surface.fill(Qt::white);
+    o.canvas.TextOut(20, 20, QStringLiteral("H"));
+    // The same letter on a plain 96-dpi canvas.
+    QImage plain(o.surface.size(), QImage::Format_RGB32);
+    plain.fill(Qt::white);
+    Canvas unscaled(&plain);
+    unscaled.Font = o.canvas.Font;
+    unscaled.Brush.Style = bsClear;
+    unscaled.TextOut(20, 20, QStringLiteral("H"));
+    const double ratio = double(InkHeight(o.surface)) / InkHeight(plain);
+    QVERIFY2(ratio > 1.8 && ratio < 2.2, qPrintable(QString::number(ratio)));
+  }
+
+ private:
+  static int InkHeight(const QImage& image) {
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < 200; ++x)
+        if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+          if (top < 0) top = y;
+          bottom = y;
+        }
+    return bottom - top + 1;
+  }
 };
 
 QTEST_MAIN(HiDpiTest)

@@ -133,6 +133,15 @@ class TextStampTest : public OverlayTestBase {
     QCOMPARE(o.state.FToolMode, tmText);
   }
 
+  void spacesArmButStampNothingVisible() {
+    Arm(true, 3);
+    overlay_->state.FStampText = QStringLiteral("  ");
+    const QImage before = overlay_->surface;
+    Click({100, 100});
+    QCOMPARE(overlay_->surface, before);
+    QCOMPARE(overlay_->state.FToolMode, tmText);
+  }
+
  private:
   void Answer(const QString& typed, Close close) {
     WhenModalOpens<TextInputDialog>([typed, close](TextInputDialog* dialog) {
