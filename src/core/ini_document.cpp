@@ -39,7 +39,7 @@ std::optional<ParsedKey> KeyOf(QStringView line) {
   return ParsedKey{TrimBlanks(line.first(equals)), TrimBlanks(line.sliced(equals + 1))};
 }
 
-QString Decode(QByteArrayView bytes) {
+QString DecodeLine(QByteArrayView bytes) {
   QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   QString text = utf8(bytes);
   if (!utf8.hasError()) return text;
@@ -60,30 +60,30 @@ QString KeyLine(QStringView key, QStringView value) {
 
 IniDocument IniDocument::Parse(QByteArrayView bytes) {
   IniDocument document;
-  const QString text = Decode(bytes);
-  if (text.isEmpty()) return document;
-  const qsizetype firstBreak = text.indexOf(u'\n');
-  if (firstBreak > 0 && text[firstBreak - 1] == u'\r') document.lineEnd_ = QStringLiteral("\r\n");
-  QStringView rest(text);
+  if (bytes.isEmpty()) return document;
+  // Neither byte occurs inside a Shift-JIS character, so the lines can be cut before decoding.
+  const qsizetype firstBreak = bytes.indexOf('\n');
+  if (firstBreak > 0 && bytes[firstBreak - 1] == '\r') document.lineEnd_ = QByteArrayLiteral("\r\n");
+  QByteArrayView rest = bytes;
   while (!rest.isEmpty()) {
-    const qsizetype end = rest.indexOf(u'\n');
-    QStringView line = end < 0 ? rest : rest.first(end);
-    rest = end < 0 ? QStringView() : rest.sliced(end + 1);
-    if (line.endsWith(u'\r')) line.chop(1);
-    document.lines_.push_back(line.toString());
+    const qsizetype end = rest.indexOf('\n');
+    QByteArrayView line = end < 0 ? rest : rest.first(end);
+    rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+    if (line.endsWith('\r')) line.chop(1);
+    document.lines_.push_back(Line{DecodeLine(line), line.toByteArray()});
   }
   return document;
 }
 
 QByteArray IniDocument::Serialize() const {
-  QString text;
-  for (const QString& line : lines_) text += line + lineEnd_;
-  return text.toUtf8();
+  QByteArray bytes;
+  for (const Line& line : lines_) bytes += line.original.value_or(line.text.toUtf8()) + lineEnd_;
+  return bytes;
 }
 
 std::optional<std::size_t> IniDocument::FindSection(QStringView section) const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const auto name = SectionName(lines_[i]);
+    const auto name = SectionName(lines_[i].text);
     if (name && SameName(*name, section)) return i;
   }
   return std::nullopt;
@@ -92,8 +92,8 @@ std::optional<std::size_t> IniDocument::FindSection(QStringView section) const {
 std::optional<QString> IniDocument::Value(QStringView section, QStringView key) const {
   const auto header = FindSection(section);
   if (!header) return std::nullopt;
-  for (std::size_t i = *header + 1; i < lines_.size() && !SectionName(lines_[i]); ++i) {
-    const auto line = KeyOf(lines_[i]);
+  for (std::size_t i = *header + 1; i < lines_.size() && !SectionName(lines_[i].text); ++i) {
+    const auto line = KeyOf(lines_[i].text);
     if (line && SameName(line->name, key)) return line->value.toString();
   }
   return std::nullopt;
@@ -113,22 +113,23 @@ bool IniDocument::CanStore(QStringView section, QStringView key, QStringView val
 void IniDocument::SetValue(QStringView section, QStringView key, const QString& value) {
   const auto header = FindSection(section);
   if (!header) {
-    lines_.push_back(SectionLine(section));
-    lines_.push_back(KeyLine(key, value));
+    lines_.push_back(Line{SectionLine(section), std::nullopt});
+    lines_.push_back(Line{KeyLine(key, value), std::nullopt});
     return;
   }
   std::size_t insertAt = *header + 1;
-  for (std::size_t i = *header + 1; i < lines_.size() && !SectionName(lines_[i]); ++i) {
-    const auto line = KeyOf(lines_[i]);
+  for (std::size_t i = *header + 1; i < lines_.size() && !SectionName(lines_[i].text); ++i) {
+    const auto line = KeyOf(lines_[i].text);
     if (!line) continue;
     if (SameName(line->name, key)) {
+      if (line->value == value) return;
       // The name keeps its spelling in the file.
-      lines_[i] = KeyLine(line->name, value);
+      lines_[i] = Line{KeyLine(line->name, value), std::nullopt};
       return;
     }
     insertAt = i + 1;
   }
-  lines_.insert(lines_.begin() + std::ptrdiff_t(insertAt), KeyLine(key, value));
+  lines_.insert(lines_.begin() + std::ptrdiff_t(insertAt), Line{KeyLine(key, value), std::nullopt});
 }
 
 }  // namespace potrina

@@ -14,9 +14,11 @@ namespace potrina {
 // unknown keys, blank lines, lines before the first section) is kept as it stands.
 class IniDocument {
  public:
-  // UTF-8, or Shift-JIS (CP932) when the bytes are not valid UTF-8; lines end in LF or CRLF.
+  // Each line on its own: UTF-8, or Shift-JIS (CP932) when its bytes are not valid UTF-8, so one stray
+  // byte spoils no other line. Lines end in LF or CRLF.
   static IniDocument Parse(QByteArrayView bytes);
-  // UTF-8, every line ended the way the document's first line was.
+  // Lines nobody changed keep their bytes; changed and new ones are UTF-8. Every line is ended the way
+  // the document's first line was.
   QByteArray Serialize() const;
 
   // The value with its surrounding blanks removed, or nothing when the section or key is absent.
@@ -27,14 +29,20 @@ class IniDocument {
   // around the value are stored but do not read back.
   static bool CanStore(QStringView section, QStringView key, QStringView value);
   // Replaces the value in place; a new key goes after the last key of its section, a new section to
-  // the end. Only for what CanStore accepts.
+  // the end. A value that is already there changes nothing. Only for what CanStore accepts.
   void SetValue(QStringView section, QStringView key, const QString& value);
 
  private:
+  struct Line {
+    QString text;
+    // The bytes read, for a line nobody has changed since.
+    std::optional<QByteArray> original;
+  };
+
   std::optional<std::size_t> FindSection(QStringView section) const;
 
-  std::vector<QString> lines_;
-  QString lineEnd_ = QStringLiteral("\n");
+  std::vector<Line> lines_;
+  QByteArray lineEnd_ = QByteArrayLiteral("\n");
 };
 
 }  // namespace potrina

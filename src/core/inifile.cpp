@@ -61,12 +61,19 @@ bool TIniFile::ReadBool(QStringView section, QStringView key, bool defaultValue)
 }
 
 void TIniFile::WriteString(QStringView section, QStringView key, const QString& value) {
+  const IniValue one{section.toString(), key.toString(), value};
+  WriteStrings(std::span(&one, 1));
+}
+
+void TIniFile::WriteStrings(std::span<const IniValue> values) {
   const AppError failed(msg::CannotWriteTo(fileName_));
-  if (!IniDocument::CanStore(section, key, value) || RefusesWriting(fileName_)) throw failed;
-  // Rewriting a file that could not be read would lose everything in it but this key.
+  for (const IniValue& v : values)
+    if (!IniDocument::CanStore(v.section, v.key, v.value)) throw failed;
+  if (RefusesWriting(fileName_)) throw failed;
+  // Rewriting a file that could not be read would lose everything in it but these keys.
   auto document = Load();
   if (!document) throw failed;
-  document->SetValue(section, key, value);
+  for (const IniValue& v : values) document->SetValue(v.section, v.key, v.value);
   const QByteArray bytes = document->Serialize();
   // The user's configuration folder may not exist before the first save.
   QDir().mkpath(QFileInfo(fileName_).path());

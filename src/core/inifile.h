@@ -4,10 +4,17 @@
 #include <QStringView>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "core/ini_document.h"
 
 namespace potrina {
+
+struct IniValue {
+  QString section;
+  QString key;
+  QString value;
+};
 
 // A settings file with private-profile semantics. Every call reads or writes the file by itself and
 // nothing stays open in between, so the object can live as long as its user likes.
@@ -30,6 +37,8 @@ class TIniFile {
   void WriteString(QStringView section, QStringView key, const QString& value);
   void WriteInteger(QStringView section, QStringView key, std::int32_t value);
   void WriteBool(QStringView section, QStringView key, bool value);
+  // All of them in one replacement of the file, or none.
+  void WriteStrings(std::span<const IniValue> values);
 
   static constexpr qsizetype kMaxValueLength = 2047;
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "core/app_error.h"
 #include "core/color_text.h"
@@ -182,29 +183,24 @@ void LoadKey(const SettingsKey& key, const TIniFile& ini, OverlayState& state, T
   }
 }
 
-void SaveKey(const SettingsKey& key, const OverlayState& state, const TFont& font, TIniFile& ini) {
+QString ValueText(const SettingsKey& key, const OverlayState& state, const TFont& font) {
   switch (key.form) {
     case ValueForm::Integer:
-      ini.WriteInteger(key.section, key.name, FieldOf<std::int32_t>(key, state, font));
-      break;
+      return QString::number(FieldOf<std::int32_t>(key, state, font));
     case ValueForm::Boolean:
     case ValueForm::MarkerSwitch:
-      ini.WriteBool(key.section, key.name, FieldOf<bool>(key, state, font));
-      break;
+      return QString::number(FieldOf<bool>(key, state, font) ? 1 : 0);
     case ValueForm::PlainText:
     case ValueForm::ShortcutText:
-      ini.WriteString(key.section, key.name, FieldOf<QString>(key, state, font));
-      break;
+      return FieldOf<QString>(key, state, font);
     case ValueForm::ColorText:
-      ini.WriteString(key.section, key.name, ColorToString(FieldOf<TColor>(key, state, font)));
-      break;
+      return ColorToString(FieldOf<TColor>(key, state, font));
     case ValueForm::StyleBits:
-      ini.WriteInteger(key.section, key.name, FieldOf<TFontStyles>(key, state, font));
-      break;
+      return QString::number(FieldOf<TFontStyles>(key, state, font));
     case ValueForm::Pitch:
-      ini.WriteInteger(key.section, key.name, FieldOf<TFontPitch>(key, state, font));
-      break;
+      return QString::number(FieldOf<TFontPitch>(key, state, font));
   }
+  return {};
 }
 
 }  // namespace
@@ -221,7 +217,10 @@ void LoadSettings(OverlayState& state, TFont& canvasFont, const TIniFile& ini,
 }
 
 void SaveSettings(const OverlayState& state, const TFont& canvasFont, TIniFile& ini) {
-  for (const SettingsKey& key : kSettingsKeys) SaveKey(key, state, canvasFont, ini);
+  std::vector<IniValue> values;
+  for (const SettingsKey& key : kSettingsKeys)
+    values.push_back({key.section.toString(), key.name.toString(), ValueText(key, state, canvasFont)});
+  ini.WriteStrings(values);
 }
 
 }  // namespace potrina

@@ -19,8 +19,7 @@ using RegisterHotKey = std::function<void(TShortCut shortCut)>;
 void LoadSettings(OverlayState& state, TFont& canvasFont, const TIniFile& ini,
                   const RegisterHotKey& registerHotKey);
 
-// Writes all seventeen keys, changed or not. A failed write throws at its key; the keys before it stay
-// written.
+// Writes all seventeen keys in one replacement of the file; a failure leaves the file as it was.
 void SaveSettings(const OverlayState& state, const TFont& canvasFont, TIniFile& ini);
 
 }  // namespace potrina

@@ -151,19 +151,49 @@ TEST_F(IniFileTest, CrLfLinesReadAndStayCrLf) {
   EXPECT_EQ(ReadBytes(Path()), "[Form]\r\nSizeX=12\r\nSizeY=28\r\n[Pen]\r\nWidth=3\r\n");
 }
 
-TEST_F(IniFileTest, AShiftJisFileIsReadAndRewrittenInUtf8) {
+TEST_F(IniFileTest, AShiftJisFileKeepsItsBytesWhereNothingChanged) {
   const QString fixture = QStringLiteral(POTRINA_SOURCE_DIR "/tests/unit/data/settings_shift_jis.ini");
   ASSERT_TRUE(QFile::copy(fixture, Path()));
+  QFile::setPermissions(Path(), QFile::ReadOwner | QFile::WriteOwner);
+  const QByteArray original = ReadBytes(Path());
   TIniFile ini(Path());
   EXPECT_EQ(ini.ReadString(u"Font", u"Name", ""), "ＭＳ Ｐゴシック");
   // "表" ends in the byte of "\": a byte-wise reader would cut the folder there.
   EXPECT_EQ(ini.ReadString(u"Mode", u"SavePath", ""), "C:\\画像\\表示");
   EXPECT_EQ(ini.ReadInteger(u"Font", u"Size", -1), 12);
 
+  ini.WriteString(u"Font", u"Name", "ＭＳ Ｐゴシック");  // the same value: nothing changes
+  EXPECT_EQ(ReadBytes(Path()), original);
   ini.WriteInteger(u"Font", u"Size", 24);
-  EXPECT_EQ(
-      QString::fromUtf8(ReadBytes(Path())),
-      "; 設定ファイル\r\n[Font]\r\nName=ＭＳ Ｐゴシック\r\nSize=24\r\n[Mode]\r\nSavePath=C:\\画像\\表示\r\n");
+  EXPECT_EQ(ReadBytes(Path()), QByteArray(original).replace("Size=12", "Size=24"));
+  ini.WriteString(u"Mode", u"SavePath", "/home/u/写真");
+  // The changed line is UTF-8 beside the Shift-JIS ones, and each reads back as it should.
+  EXPECT_EQ(ini.ReadString(u"Mode", u"SavePath", ""), "/home/u/写真");
+  EXPECT_EQ(ini.ReadString(u"Font", u"Name", ""), "ＭＳ Ｐゴシック");
+}
+
+TEST_F(IniFileTest, OneStrayByteSpoilsOnlyItsOwnLine) {
+  const QByteArray stray = "; note \xff\xfe\n";
+  const QByteArray text = "[Font]\nName=IPAゴシック\n" + stray + "[Mode]\nSavePath=/home/u/写真\n";
+  ASSERT_TRUE(WriteBytes(Path(), text));
+  TIniFile ini(Path());
+  EXPECT_EQ(ini.ReadString(u"Font", u"Name", ""), "IPAゴシック");
+  EXPECT_EQ(ini.ReadString(u"Mode", u"SavePath", ""), "/home/u/写真");
+  ini.WriteInteger(u"Font", u"Size", 12);
+  EXPECT_EQ(ReadBytes(Path()),
+            "[Font]\nName=IPAゴシック\nSize=12\n" + stray + "[Mode]\nSavePath=/home/u/写真\n");
+}
+
+TEST_F(IniFileTest, SeveralValuesAreWrittenTogetherOrNotAtAll) {
+  const QByteArray old = "[Form]\nSizeX=12\n";
+  ASSERT_TRUE(WriteBytes(Path(), old));
+  TIniFile ini(Path());
+  const IniValue refused[] = {{"Form", "SizeY", "28"}, {"Mode", "SavePath", "a\nb"}};
+  ExpectCannotWriteTo([&] { ini.WriteStrings(refused); }, Path());
+  EXPECT_EQ(ReadBytes(Path()), old);
+  const IniValue both[] = {{"Form", "SizeY", "28"}, {"Mode", "Save", "1"}};
+  ini.WriteStrings(both);
+  EXPECT_EQ(ReadBytes(Path()), "[Form]\nSizeX=12\nSizeY=28\n[Mode]\nSave=1\n");
 }
 
 TEST_F(IniFileTest, AWriteThatFailsLeavesTheOldFileAndNamesIt) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -284,18 +288,39 @@ TEST_F(SettingsFileTest, AKeypadHotKeyComesBackAsTheTopRowKey) {
   EXPECT_EQ(loaded.registered, std::vector<TShortCut>{scAlt | 0x31});
 }
 
-TEST_F(SettingsFileTest, AFailedWriteStopsTheSaveAndKeepsTheKeysBeforeIt) {
+TEST_F(SettingsFileTest, AFailedSaveLeavesTheFileAsItWas) {
+  const QByteArray old = "[Form]\nSizeX=70\n[Other]\nKept=yes\n";
+  ASSERT_TRUE(WriteBytes(Path(), old));
   const Loaded first = LoadFrom(Path(), Loaded{});
   TIniFile ini(Path());
-  const QByteArray formOnly = "[Form]\nSizeX=55\nSizeY=28\nHotKey=\n";
   try {
-    const FileSizeLimit fullDisk(formOnly.size() + 8);
+    // Room for all but the last few keys.
+    const FileSizeLimit fullDisk(200);
     SaveSettings(first.state, first.font, ini);
     ADD_FAILURE() << "saved";
   } catch (const AppError& e) {
     EXPECT_EQ(e.message(), QStringLiteral("%1 に書き込めません").arg(Path()));
   }
-  EXPECT_EQ(ReadBytes(Path()), formOnly);
+  EXPECT_EQ(ReadBytes(Path()), old);
+}
+
+TEST_F(SettingsFileTest, ASaveReplacesTheFileOnce) {
+  const Loaded first = LoadFrom(Path(), Loaded{});
+  // Every replacement of the file is a rename into the folder.
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(folder_.path()).constData(), IN_MOVED_TO), 0);
+  TIniFile ini(Path());
+  SaveSettings(first.state, first.font, ini);
+  int renames = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;)
+    for (char* p = buffer; p < buffer + got;
+         p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+      ++renames;
+  ::close(watch);
+  EXPECT_EQ(renames, 1);
+  EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"potrina.ini"});
 }
 
 }  // namespace
