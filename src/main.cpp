@@ -61,15 +61,8 @@ int main(int argc, char* argv[]) {
                    [&](QSessionManager&) { potrina::Guarded([&] { session.FormCloseQuery(); }); });
   // A termination signal ends the program after the exit steps; nobody may be there to answer a box.
   potrina::TerminationSignals termination;
-  QObject::connect(&termination, &potrina::TerminationSignals::requested, &session, [&](int) {
-    try {
-      session.FormCloseQuery();
-      QApplication::exit(0);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "potrina: %s\n", e.what());
-      QApplication::exit(1);
-    }
-  });
+  QObject::connect(&termination, &potrina::TerminationSignals::requested, &session,
+                   [&](int) { QApplication::exit(session.Terminate()); });
 
   return QApplication::exec();
 }

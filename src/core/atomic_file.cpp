@@ -1,5 +1,6 @@
 #include "core/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
+#include <ctime>
+#include <string>
 
 #include "core/app_error.h"
 #include "core/messages.h"
@@ -19,18 +23,10 @@ constexpr std::size_t kBufferSize = 1 << 16;
 
 }  // namespace
 
-AtomicFile::AtomicFile(const QString& path, Durability durability) : path_(path), durability_(durability) {
-  const QFileInfo info(path);
-  const QString folder = info.path();
-  // A fresh name of our own beside the target; O_EXCL refuses anything already there, links included.
-  for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-    const QString name = QStringLiteral(".%1.%2.tmp")
-                             .arg(info.fileName())
-                             .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-    temporary_ = QFile::encodeName(folder + u'/' + name).toStdString();
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd_ < 0 && errno != EEXIST) break;
-  }
+AtomicFile::AtomicFile(const QString& path, Durability durability)
+    : path_(path), durability_(durability), folder_(QFile::encodeName(QFileInfo(path).path()).toStdString()) {
+  const QString folder = QFileInfo(path).path();
+  if (!OpenUnnamed(folder)) OpenNamed(folder);
   if (fd_ < 0) throw AppError(msg::CannotCreateFile(path));
   struct stat existing {};
   if (::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
@@ -38,10 +34,32 @@ AtomicFile::AtomicFile(const QString& path, Durability durability) : path_(path)
   buffer_.reserve(kBufferSize);
 }
 
+std::string AtomicFile::TemporaryName(const QString& folder, const QString& target) {
+  const QString name = QStringLiteral(".%1.%2.tmp")
+                           .arg(QFileInfo(target).fileName())
+                           .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+  return QFile::encodeName(folder + u'/' + name).toStdString();
+}
+
+bool AtomicFile::OpenUnnamed(const QString& folder) {
+  fd_ = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  return fd_ >= 0;
+}
+
+void AtomicFile::OpenNamed(const QString& folder) {
+  // O_EXCL refuses anything already there, links included.
+  for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+    temporary_ = TemporaryName(folder, path_);
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) temporary_.clear();
+}
+
 AtomicFile::~AtomicFile() {
   if (fd_ < 0) return;
   ::close(fd_);
-  ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 void AtomicFile::Write(const char* data, std::size_t size) {
@@ -68,22 +86,52 @@ void AtomicFile::Flush() {
 // Any failure on the way (disk full, a folder in the way) means the file could not be made.
 void AtomicFile::Commit() {
   Flush();
-  const bool synced = durability_ == Durability::Renamed || ::fsync(fd_) == 0;
+  bool done = durability_ == Durability::Renamed || ::fsync(fd_) == 0;
+  if (done && temporary_.empty()) {
+    // Named only now, whole; a name cannot be linked over another, so it gets one of its own first.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 16 && temporary_.empty(); ++attempt) {
+      temporary_ = TemporaryName(QFile::decodeName(folder_.c_str()), path_);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+      const bool taken = errno == EEXIST;
+      temporary_.clear();
+      if (!taken) break;
+    }
+    done = !temporary_.empty();
+  }
   const int closed = ::close(fd_);
   fd_ = -1;
-  if (!synced || closed != 0 || ::rename(temporary_.c_str(), QFile::encodeName(path_).constData()) != 0) {
-    ::unlink(temporary_.c_str());
+  if (!done || closed != 0 || ::rename(temporary_.c_str(), QFile::encodeName(path_).constData()) != 0) {
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
     throw AppError(msg::CannotCreateFile(path_));
   }
   if (durability_ == Durability::Synced) {
     // The rename itself lives in the folder.
-    const int folder =
-        ::open(QFile::encodeName(QFileInfo(path_).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
       ::fsync(folder);
       ::close(folder);
     }
   }
+}
+
+void RemoveStaleTemporaries(const QString& folder) {
+  // Ours: a dot, one of the names the program writes, sixteen hex digits, ".tmp".
+  static const QRegularExpression ours(QStringLiteral(
+      R"(^\.(123\.BMP|111\.BMP|potrina\.ini|Potri\.(BMP|JPG)|(Potrina|Capture)[0-9]+\.(bmp|jpg))\.[0-9a-f]{16}\.tmp$)"));
+  const QByteArray path = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+  DIR* entries = ::opendir(path.constData());
+  if (!entries) return;
+  const int dirFd = ::dirfd(entries);
+  const time_t aMinuteAgo = ::time(nullptr) - 60;
+  while (const dirent* entry = ::readdir(entries)) {
+    if (!ours.match(QFile::decodeName(entry->d_name)).hasMatch()) continue;
+    struct stat status {};
+    if (::fstatat(dirFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(status.st_mode) || status.st_mtime > aMinuteAgo) continue;
+    ::unlinkat(dirFd, entry->d_name, 0);
+  }
+  ::closedir(entries);
 }
 
 }  // namespace potrina

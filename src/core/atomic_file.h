@@ -10,7 +10,8 @@ namespace potrina {
 
 // A file that appears under its name whole or not at all: the bytes go to a new file beside it, which
 // Commit renames over the name. A symbolic link planted at the name is replaced, never followed.
-// Without Commit the new file is removed again.
+// Without Commit the new file is removed again. Where the file system allows, the new file has no name
+// until its bytes are all written, so a kill or a power cut leaves nothing behind.
 class AtomicFile final : public ByteSink {
  public:
   // Synced: the bytes and the rename are on the disk before Commit returns, so even a power cut leaves
@@ -29,12 +30,23 @@ class AtomicFile final : public ByteSink {
 
  private:
   void Flush();
+  bool OpenUnnamed(const QString& folder);
+  void OpenNamed(const QString& folder);
+  // The new file under a fresh name of our own beside the target.
+  static std::string TemporaryName(const QString& folder, const QString& target);
 
   QString path_;
   Durability durability_;
+  std::string folder_;
+  // Empty while the new file has no name.
   std::string temporary_;
   int fd_ = -1;
   std::vector<char> buffer_;
 };
+
+// Removes what an earlier run that was killed while writing may have left in the folder: only regular
+// files named as our temporaries of our own files, and only those nobody has written for a minute,
+// since another copy of the program may be writing right now.
+void RemoveStaleTemporaries(const QString& folder);
 
 }  // namespace potrina

@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <cstdio>
 
+#include "core/atomic_file.h"
 #include "core/settings_file.h"
 #include "core/settings_path.h"
 #include "ui/eraser_block.h"
@@ -36,6 +39,10 @@ Session::Session(Platform& platform, QString settingsFile)
   hookHotKey1_->OnHotKey = [this](THookHotKey*, int index) { HookHotKey1HotKey(index); };
 
   Guarded([this] { FormCreate(); });
+  // What a run killed while writing left behind, where this one writes.
+  RemoveStaleTemporaries(QStringLiteral("."));
+  RemoveStaleTemporaries(QFileInfo(settingsFile_).path());
+  if (!overlay_->state.FSavePath.isEmpty()) RemoveStaleTemporaries(overlay_->state.FSavePath);
 }
 
 Session::~Session() = default;
@@ -86,6 +93,18 @@ void Session::FormCloseQuery() {
   if (overlay_->state.FSaveOnExit) overlay_->SaveScreenSnapshot();
   RemoveTrayIcon();
   overlay_->DeleteWorkingFiles();
+}
+
+int Session::Terminate() {
+  try {
+    FormCloseQuery();
+    return 0;
+  } catch (const std::exception& e) {
+    RemoveTrayIcon();
+    overlay_->DeleteWorkingFiles();
+    std::fprintf(stderr, "potrina: %s\n", e.what());
+    return 1;
+  }
 }
 
 void Session::OverlayClosed() {

@@ -39,6 +39,9 @@ class Session : public QObject, public OverlayOwner {
   void FormCreate();
   // Exit steps: block closed, settings written, last snapshot, icon removed, working files deleted.
   void FormCloseQuery() override;
+  // A termination signal: the exit steps, and even when one fails, no icon and no working files
+  // afterwards. The exit status: 0, or 1 with the message on stderr.
+  int Terminate();
   void OverlayClosed() override;
   // Go resident: overlay and block hidden, icon shown.
   void N4Click() override;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 
 namespace potrina {
@@ -14,8 +15,11 @@ int pipeEnds[2] = {-1, -1};
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void OnSignal(int number) {
+  // The code this interrupted may be about to read errno.
+  const int savedErrno = errno;
   const unsigned char byte = static_cast<unsigned char>(number);
   [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
+  errno = savedErrno;
 }
 
 }  // namespace
@@ -25,7 +29,13 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
     unsigned char byte = 0;
-    while (::read(pipeEnds[0], &byte, 1) == 1) emit requested(byte);
+    while (::read(pipeEnds[0], &byte, 1) == 1) {
+      // The way out is taken once, however many signals arrive on the way.
+      if (!requested_) {
+        requested_ = true;
+        emit requested(byte);
+      }
+    }
   });
   struct sigaction action {};
   action.sa_handler = OnSignal;

@@ -7,7 +7,7 @@ class QSocketNotifier;
 namespace potrina {
 
 // SIGTERM, SIGINT and SIGHUP, the Linux form of log-off and shutdown, arrive as a Qt signal on the GUI
-// thread instead of ending the process on the spot.
+// thread instead of ending the process on the spot; only the first one is passed on.
 class TerminationSignals : public QObject {
   Q_OBJECT
 
@@ -20,6 +20,7 @@ class TerminationSignals : public QObject {
 
  private:
   QSocketNotifier* notifier_ = nullptr;
+  bool requested_ = false;
 };
 
 }  // namespace potrina

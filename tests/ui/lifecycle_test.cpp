@@ -9,12 +9,14 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 
 #include "fake_screen.h"
 #include "overlay_test_base.h"
 #include "ui/eraser_block.h"
 #include "ui/overlay.h"
+#include "ui/termination.h"
 #include "ui/tray_menu.h"
 #include "ui_support.h"
 
@@ -157,6 +159,27 @@ class LifecycleTest : public OverlayTestBase {
     QCOMPARE(keys, (QStringList{"SizeX", "SizeY", "HotKey", "ToumeiColor", "PenColor", "Width", "Mode",
                                 "Save", "FileType", "Joutyu", "SavePath", "Name", "Color", "ShadowColor",
                                 "Size", "Style", "Pitch"}));
+  }
+
+  void aTerminationWhoseExitStepFailsStillTakesTheIconAndTheWorkingFiles() {
+    overlay_->state.FSavePath = QStringLiteral("gone");
+    QCOMPARE(session_->Terminate(), 1);
+    QVERIFY(!session_->TrayIconShown());
+    QVERIFY(!QFile::exists("111.BMP"));
+    QVERIFY(errors_->shown().isEmpty());  // nobody may be there to answer a box
+    overlay_->state.FSaveOnExit = false;
+    QCOMPARE(session_->Terminate(), 0);
+  }
+
+  void onlyTheFirstTerminationSignalIsPassedOn() {
+    TerminationSignals signals_;
+    QSignalSpy requests(&signals_, &TerminationSignals::requested);
+    ::raise(SIGTERM);
+    ::raise(SIGHUP);  // while the first is being handled
+    QTRY_COMPARE(requests.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.front().front().toInt(), SIGTERM);
   }
 
  private:

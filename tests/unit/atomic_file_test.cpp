@@ -1,10 +1,15 @@
 #include "core/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/app_error.h"
@@ -98,6 +103,60 @@ TEST_F(AtomicFileTest, AFolderInTheWayFailsAtCommitAndLeavesNothing) {
   file.Write("x", 1);
   EXPECT_THROW(file.Commit(), AppError);
   EXPECT_EQ(Entries(), QStringList{"Potrina1.bmp"});
+}
+
+TEST_F(AtomicFileTest, NothingInTheFolderHasANameUntilTheBytesAreAllThere) {
+  const int probe = ::open(QFile::encodeName(folder_.path()).constData(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0) GTEST_SKIP() << "this file system makes no unnamed files";
+  ::close(probe);
+  AtomicFile file(Path("123.BMP"));
+  const QByteArray big(300000, 'x');
+  file.Write(big.constData(), std::size_t(big.size()));
+  // A kill now would leave nothing behind.
+  EXPECT_TRUE(Entries().isEmpty()) << Entries().join(' ').toStdString();
+  file.Commit();
+  EXPECT_EQ(Entries(), QStringList{"123.BMP"});
+}
+
+TEST_F(AtomicFileTest, StaleTemporariesOfOursGoAndNothingElse) {
+  const QString hex = QStringLiteral("0123456789abcdef");
+  enum Kind { File, Link, Folder };
+  const struct {
+    QString name;
+    Kind kind;
+    bool old;
+    bool goes;
+  } cases[] = {
+      {".123.BMP." + hex + ".tmp", File, true, true},
+      {".111.BMP." + hex + ".tmp", File, true, true},
+      {".potrina.ini." + hex + ".tmp", File, true, true},
+      {".Potri.JPG." + hex + ".tmp", File, true, true},
+      {".Capture12.bmp." + hex + ".tmp", File, true, true},
+      {".Potrina3.jpg." + hex + ".tmp", File, false, false},  // perhaps being written right now
+      {".notes.txt." + hex + ".tmp", File, true, false},      // not a name of ours
+      {".123.BMP.0123.tmp", File, true, false},
+      {"123.BMP", File, true, false},
+      {".111.BMP." + hex + ".tmp.keep", File, true, false},
+      {".Potri.BMP." + hex + ".tmp", Link, true, false},  // never followed nor removed
+      {".Potri.BMP." + hex.toUpper() + ".tmp", Folder, true, false},
+      {".Capture1.bmp." + hex + ".tmp", Folder, true, false},
+  };
+  const QString target = Path("target");
+  ASSERT_TRUE(QFile(target).open(QIODevice::WriteOnly));
+  const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  for (const auto& c : cases) {
+    const QByteArray path = QFile::encodeName(folder_.filePath(c.name));
+    if (c.kind == File) ASSERT_TRUE(QFile(folder_.filePath(c.name)).open(QIODevice::WriteOnly));
+    if (c.kind == Link) ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), path.constData()), 0);
+    if (c.kind == Folder) ASSERT_TRUE(QDir().mkdir(folder_.filePath(c.name)));
+    if (c.old) ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), anHourAgo, AT_SYMLINK_NOFOLLOW), 0);
+  }
+  RemoveStaleTemporaries(folder_.path());
+  for (const auto& c : cases)
+    EXPECT_EQ(QFileInfo(folder_.filePath(c.name)).exists() || QFileInfo(folder_.filePath(c.name)).isSymLink(),
+              !c.goes)
+        << c.name.toStdString();
+  EXPECT_TRUE(QFile::exists(target));
 }
 
 }  // namespace
