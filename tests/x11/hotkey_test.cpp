@@ -5,6 +5,8 @@
 
 #include "../e2e/program.h"
 #include "platform/platform.h"
+#include "platform/x11_keyboard.h"
+#include "platform/xcb_reply.h"
 #include "ui/hook_hot_key.h"
 
 using namespace potrina;
@@ -42,6 +44,23 @@ class OtherClient {
   xcb_connection_t* c_;
 };
 
+// The lock keys lit on the server, as the test's own connection sees them.
+class XState {
+ public:
+  XState() : c_(xcb_connect(nullptr, nullptr)) {}
+  ~XState() { xcb_disconnect(c_); }
+  std::uint16_t NumLock() const { return NumLockMask(c_); }
+  std::uint16_t Locks() const {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    XcbReply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root), nullptr));
+    return pointer ? pointer->mask & (XCB_MOD_MASK_LOCK | NumLock()) : 0xFFFF;
+  }
+
+ private:
+  xcb_connection_t* c_;
+};
+
 }  // namespace
 
 // System-wide hot keys on a real X server (inside scripts/xsession, with openbox).
@@ -57,6 +76,10 @@ class HotKeyTest : public QObject {
     hotKey_->OnHotKey = [this](THookHotKey*, int index) { pressed_.push_back(index); };
   }
   void cleanup() {
+    // A failed case must not leave a lock lit for the next one.
+    const XState x;
+    if (x.Locks() & XCB_MOD_MASK_LOCK) Key("Caps_Lock");
+    if (x.Locks() & x.NumLock()) Key("Num_Lock");
     hotKey_->UnregisterShortCut(1);
     hotKey_->UnregisterShortCut(2);
     hotKey_.reset();
@@ -64,14 +87,29 @@ class HotKeyTest : public QObject {
     platform_ = Platform();
   }
 
-  void aRegisteredCombinationArrivesWithItsIndexAlsoWithNumLockOn() {
+  void aRegisteredCombinationArrivesWithItsIndexWhicheverLockIsOn_data() {
+    QTest::addColumn<QStringList>("locks");
+    QTest::newRow("no lock") << QStringList{};
+    QTest::newRow("NumLock") << QStringList{"Num_Lock"};
+    QTest::newRow("Caps Lock") << QStringList{"Caps_Lock"};
+    QTest::newRow("both") << QStringList{"Num_Lock", "Caps_Lock"};
+  }
+  void aRegisteredCombinationArrivesWithItsIndexWhicheverLockIsOn() {
+    QFETCH(QStringList, locks);
+    XState x;
+    QCOMPARE(x.Locks(), std::uint16_t(0));
+    std::uint16_t expected = 0;
+    for (const QString& lock : locks) {
+      QVERIFY(Key(qPrintable(lock)));
+      expected |= lock == "Num_Lock" ? x.NumLock() : std::uint16_t(XCB_MOD_MASK_LOCK);
+    }
     QVERIFY(hotKey_->RegisterShortCut(1, kAltA));
+    // Really lit while the combination is pressed.
+    QCOMPARE(x.Locks(), expected);
     QVERIFY(Key("alt+a"));
     QTRY_COMPARE(pressed_, std::vector<int>{1});
-    QVERIFY(Key("Num_Lock"));
-    QVERIFY(Key("alt+a"));
-    QVERIFY(Key("Num_Lock"));
-    QTRY_COMPARE(pressed_, (std::vector<int>{1, 1}));
+    for (const QString& lock : locks) QVERIFY(Key(qPrintable(lock)));
+    QCOMPARE(x.Locks(), std::uint16_t(0));
   }
 
   void releasedItArrivesNoMore() {
