@@ -4,7 +4,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test build bench fuzz deps clean
+.PHONY: run test build bench fuzz sanitize deps clean
 
 run: build
 	scripts/run
@@ -31,8 +31,17 @@ fuzz: deps
 	$(call fuzz_run,bmp_reader_fuzz,bmp)
 	$(call fuzz_run,ini_fuzz,ini)
 
+# The whole suite, end-to-end included, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
+# folder of its own; any report fails the test that caused it.
+sanitize: deps
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
+	cmake --build build-sanitize -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir build-sanitize --output-on-failure
+
 deps:
 	scripts/deps
 
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) build-fuzz build-sanitize
