@@ -75,7 +75,7 @@ bool Canvas::BeginFigure(QPainter& painter, Outline outline) const {
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setCompositionMode(kRasterOps[Pen.Mode]);
 
-  const int width = std::max(1, Pen.Width);
+  const int width = DrawingWidth();
   const Qt::PenStyle style = ToQtStyle(Pen.Style);
   QPen pen(ToQColor(Pen.Color), width, style);
   // A flat cap leaves a width-1 line's end point out. Wide solid strokes read best rounded; wide
@@ -89,8 +89,13 @@ bool Canvas::BeginFigure(QPainter& painter, Outline outline) const {
   return true;
 }
 
+int Canvas::DrawingWidth() const {
+  const std::int64_t coversAll = 2 * (std::int64_t(surface_->width()) + surface_->height()) + 2;
+  return int(std::clamp<std::int64_t>(Pen.Width, 1, coversAll));
+}
+
 QRect Canvas::GrownByPen(const QRect& box) const {
-  const int grow = std::max(1, Pen.Width) + 1;
+  const int grow = DrawingWidth() + 1;
   return box.adjusted(-grow, -grow, grow, grow);
 }
 
@@ -164,7 +169,7 @@ void Canvas::Polygon(std::span<const QPoint> points) {
   QPainter painter;
   if (!BeginFigure(painter, Outline::Closed)) return;
   if (Pen.Style == psSolid && Brush.Style == bsClear && IsUprightRectangle(points))
-    FillOutline(painter, box, std::max(1, Pen.Width), ToQColor(Pen.Color));
+    FillOutline(painter, box, DrawingWidth(), ToQColor(Pen.Color));
   else
     painter.drawPolygon(points.data(), int(points.size()));
   painter.end();

@@ -67,6 +67,9 @@ class Canvas {
  private:
   enum class Outline { Open, Closed };
   bool BeginFigure(QPainter& painter, Outline outline) const;
+  // The pen width as drawn: any width that covers the whole surface covers it alike, so a wider one
+  // from a settings file draws as this one and no area arithmetic can overflow.
+  int DrawingWidth() const;
   void Changed(QRect area) const;
   QRect GrownByPen(const QRect& box) const;
 

@@ -16,8 +16,9 @@ constexpr int kShiftedColours = 4;
 KeyCommand OverlayKeyDown(OverlayState& state, std::uint16_t key, TShiftState shift) {
   if (key == vkS && shift == ssCtrl) return KeyCommand::SaveFullScreen;
   if (key == vkTab && shift == ssCtrl) return KeyCommand::TextEntry;
-  if (key == vkAdd && state.FPenWidth + 2 <= kMaxPenWidth) state.FPenWidth += 2;
-  if (key == vkSubtract && state.FPenWidth - 2 >= 1) state.FPenWidth -= 2;
+  // Written so that a width near the integer limit from a settings file cannot overflow.
+  if (key == vkAdd && state.FPenWidth <= kMaxPenWidth - 2) state.FPenWidth += 2;
+  if (key == vkSubtract && state.FPenWidth >= 1 + 2) state.FPenWidth -= 2;
   if (key >= vkF1 && key <= vkF10) {
     const int n = key - vkF1;
     if (shift != ssShift)

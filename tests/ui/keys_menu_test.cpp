@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
+#include <limits>
 #include <memory>
 
 #include "core/marker_palette.h"
@@ -43,6 +44,10 @@ class KeysMenuTest : public OverlayTestBase {
     QTest::newRow("3 -") << 3 << int(Qt::Key_Minus) << 1;
     QTest::newRow("2 -") << 2 << int(Qt::Key_Minus) << 2;
     QTest::newRow("1 -") << 1 << int(Qt::Key_Minus) << 1;
+    QTest::newRow("INT_MAX +") << std::numeric_limits<int>::max() << int(Qt::Key_Plus)
+                               << std::numeric_limits<int>::max();
+    QTest::newRow("INT_MAX -") << std::numeric_limits<int>::max() << int(Qt::Key_Minus)
+                               << std::numeric_limits<int>::max() - 2;
   }
   void keypadPlusAndMinusStepTheWidthWithinOneToThreeHundred() {
     QFETCH(int, before);

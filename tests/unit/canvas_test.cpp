@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QPainter>
 #include <array>
 #include <random>
@@ -261,6 +263,33 @@ TEST(CanvasPolygon, ARectangleInXorShowsItsCornersAtEveryWidth) {
     for (QPoint corner : corners)
       EXPECT_EQ(s.image.pixelColor(corner), QColor(Qt::black)) << corner.x() << "," << corner.y();
     EXPECT_EQ(s.image.pixelColor(55, 55), QColor(Qt::white));
+  }
+}
+
+TEST(CanvasWidths, AWidthFromASettingsFileBeyondTheScreenCoversItAndNothingOverflows) {
+  for (const int width : {5000, 1 << 30, std::numeric_limits<int>::max()}) {
+    for (const int figure : {0, 1, 2}) {
+      QImage surface(64, 48, QImage::Format_RGB32);
+      surface.fill(Qt::white);
+      Canvas canvas(&surface);
+      canvas.Pen.Width = width;
+      canvas.Brush.Style = bsClear;
+      QRect reported;
+      canvas.OnChanged = [&](const QRect& area) { reported |= area; };
+      const QPoint corners[] = {{10, 10}, {50, 10}, {50, 40}, {10, 40}};
+      if (figure == 0) {
+        canvas.MoveTo(10, 10);
+        canvas.LineTo(50, 10);
+      }
+      if (figure == 1) canvas.Polygon(corners);
+      if (figure == 2) canvas.Ellipse(10, 10, 50, 40);
+      EXPECT_EQ(reported, surface.rect()) << width << " " << figure;
+      // Line and rectangle cover everything. (Qt's stroker leaves an ellipse outline far wider than the
+      // ellipse empty, at any width past the screen's as at 500: nothing here to compare.)
+      if (figure == 2) continue;
+      EXPECT_EQ(surface.pixel(30, 10), qRgb(0, 0, 0)) << width << " " << figure;
+      EXPECT_EQ(surface.pixel(0, 47), qRgb(0, 0, 0)) << width << " " << figure;
+    }
   }
 }
 
