@@ -1,13 +1,11 @@
 #include "ui/session.h"
 
-#include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
 #include "core/settings_file.h"
-#include "core/settings_path.h"
 #include "ui/eraser_block.h"
 #include "ui/error_box.h"
 #include "ui/hook_hot_key.h"
@@ -21,11 +19,10 @@ constexpr int kRightPress = 516;
 
 }  // namespace
 
-Session::Session(Platform& platform, QString settingsFile)
-    : platform_(platform),
-      settingsFile_(settingsFile.isEmpty() ? SettingsFilePath(QCoreApplication::applicationFilePath())
-                                           : std::move(settingsFile)),
-      overlay_(std::make_unique<Overlay>(platform, this)) {
+Session::Session(Platform& platform, ProgramFiles files)
+    : platform_(platform), files_(std::move(files)), overlay_(std::make_unique<Overlay>(platform, this)) {
+  overlay_->workingFiles = files_.workingFiles;
+  PrepareWorkingFolder(files_.workingFiles);
   TrayMenu::Handlers trayHandlers;
   trayHandlers.exit = [this] { N7Click(); };
   trayHandlers.start = [this] { N5Click(); };
@@ -44,6 +41,14 @@ void Session::Start() {
   overlay_->show();
   overlay_->BringToFront();
   CreateEraserBlock().show();
+}
+
+void Session::StartResident() {
+  CreateEraserBlock();
+  // Resident means no working files: the return grabs the desktop afresh.
+  overlay_->DeleteWorkingFiles();
+  overlay_->WindowState = wsMinimized;
+  AddTrayIcon();
 }
 
 EraserBlock& Session::CreateEraserBlock() {
@@ -71,12 +76,12 @@ void Session::FormCreate() {
 }
 
 void Session::LoadSettings() {
-  potrina::LoadSettings(overlay_->state, overlay_->canvas.Font, TIniFile(settingsFile_),
+  potrina::LoadSettings(overlay_->state, overlay_->canvas.Font, TIniFile(files_.settingsFile),
                         [this](TShortCut shortCut) { hookHotKey1_->RegisterShortCut(1, shortCut); });
 }
 
 void Session::SaveSettings() {
-  TIniFile ini(settingsFile_);
+  TIniFile ini(files_.settingsFile);
   potrina::SaveSettings(overlay_->state, overlay_->canvas.Font, ini);
 }
 
@@ -128,7 +133,7 @@ void Session::N7Click() {
 }
 
 void Session::Help1Click() {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QStringLiteral(POTRINA_HELP_FILE)));
+  QDesktopServices::openUrl(QUrl::fromLocalFile(files_.helpPage));
 }
 
 void Session::WMTrayNotify(int mouseMessage) {
@@ -153,6 +158,19 @@ void Session::AnotherStart() {
   }
   overlay_->BringToFront();
   if (eraserBlock_) eraserBlock_->raise();
+}
+
+void Session::LaterStart(StartMode mode) {
+  switch (mode) {
+    case StartMode::Normal:
+      AnotherStart();
+      break;
+    case StartMode::Toggle:
+      HookHotKey1HotKey(1);
+      break;
+    case StartMode::Resident:
+      break;
+  }
 }
 
 void Session::AddTrayIcon() {

@@ -171,7 +171,7 @@ class LifecycleTest : public OverlayTestBase {
     file.close();
     errors_.reset();  // the old recorder hands the box back when it goes
     errors_ = std::make_unique<ErrorBoxRecorder>();
-    session_ = std::make_unique<Session>(platform_, SettingsFileHere());
+    session_ = std::make_unique<Session>(platform_, FilesHere());
     overlay_ = &session_->overlay();
   }
 };

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <Qt>
 
+#include "core/program_files.h"
+
 class QWidget;
 
 namespace potrina::test {
@@ -37,6 +39,8 @@ class TemporaryCurrentFolder {
 
 // A settings file in the current folder, so no test reads or writes one beside the test program.
 QString SettingsFileHere();
+// The session's files in the current folder; the help page is the one a build opens.
+ProgramFiles FilesHere();
 
 // Records what the error box would show.
 class ErrorBoxRecorder {
