@@ -81,8 +81,7 @@ int main(int argc, char* argv[]) {
   potrina::Session session(platform);
   QObject::connect(&session, &potrina::Session::ended, &app, &QApplication::quit);
   QObject::connect(&instance, &potrina::SingleInstance::requested, &session, [&](const QByteArray& request) {
-    if (const auto mode = potrina::StartModeFromRequest(request))
-      potrina::Guarded([&] { session.LaterStart(*mode); });
+    potrina::Guarded([&] { session.LaterStart(request); });
   });
   // A toggle with no copy running starts as usual.
   if (commandLine.mode == potrina::StartMode::Resident)

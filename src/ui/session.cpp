@@ -160,8 +160,10 @@ void Session::AnotherStart() {
   if (eraserBlock_) eraserBlock_->raise();
 }
 
-void Session::LaterStart(StartMode mode) {
-  switch (mode) {
+void Session::LaterStart(const QByteArray& request) {
+  const std::optional<StartMode> mode = StartModeFromRequest(request);
+  if (!mode) return;
+  switch (*mode) {
     case StartMode::Normal:
       AnotherStart();
       break;

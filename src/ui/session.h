@@ -61,8 +61,8 @@ class Session : public QObject, public OverlayOwner {
   // A later start of the program handed over to this one: back from resident mode, else as it is.
   void AnotherStart();
   // A later start handed over what it was started for: a plain start is AnotherStart, a toggle is
-  // the hot key, and a resident start leaves this copy as it is.
-  void LaterStart(StartMode mode);
+  // the hot key, and a resident start leaves this copy as it is; so does a request it does not know.
+  void LaterStart(const QByteArray& request);
 
   void AddTrayIcon();
   void RemoveTrayIcon();
