@@ -48,6 +48,7 @@ void Session::StartResident() {
   // Resident means no working files: the return grabs the desktop afresh.
   overlay_->DeleteWorkingFiles();
   overlay_->WindowState = wsMinimized;
+  // Again, in case start-up stopped before it: without a hot key the icon is the only way back.
   AddTrayIcon();
 }
 
