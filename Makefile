@@ -3,8 +3,9 @@ BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
 
-.PHONY: run test build bench fuzz sanitize deps clean
+.PHONY: run test build install deb bench fuzz sanitize deps clean
 
 run: build
 	scripts/run
@@ -15,6 +16,16 @@ test: build
 build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_DIR) -j$(JOBS)
+
+# Installs what `make build` built (building first only when there is nothing yet), so that
+# `make build && sudo make install` compiles nothing as root. DESTDIR=... stages it elsewhere.
+install:
+	@test -x $(BUILD_DIR)/potrina || $(MAKE) build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package, build/potrina_<version>_<arch>.deb.
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
 	scripts/bench

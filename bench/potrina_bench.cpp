@@ -83,7 +83,7 @@ int main(int argc, char* argv[]) {
 
   std::vector<Case> cases = {
       {"GrabScreen", [&] { potrina::GrabScreen(screen); }},
-      {"CaptureBackground", [&] { potrina::CaptureBackground(state, screen); }},
+      {"CaptureBackground", [&] { potrina::CaptureBackground(state, screen, {}); }},
       {"SaveFullScreen JPEG",
        [&] {
          state.FSaveAsJpeg = true;

@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QSessionManager>
+#include <QStringList>
 #include <cstdio>
 #include <optional>
 
+#include "core/command_line.h"
 #include "platform/platform.h"
 #include "platform/single_instance.h"
 #include "ui/error_box.h"
@@ -14,11 +16,11 @@ namespace {
 
 // This start becomes the running copy, or hands over to the one that runs; then the exit status it
 // ends with.
-std::optional<int> ClaimOrHandOver(potrina::SingleInstance& instance) {
+std::optional<int> ClaimOrHandOver(potrina::SingleInstance& instance, const QByteArray& request) {
   using Result = potrina::SingleInstance::HandOverResult;
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (instance.Claim()) return std::nullopt;
-    switch (instance.HandOver("show")) {
+    switch (instance.HandOver(request)) {
       case Result::Taken:
         return 0;
       case Result::NoAnswer:
@@ -35,9 +37,34 @@ std::optional<int> ClaimOrHandOver(potrina::SingleInstance& instance) {
   return std::nullopt;
 }
 
+// Help, version and a bad command line are answered before the toolkit starts: no display, no files.
+std::optional<int> AnswerWithoutStarting(const potrina::CommandLine& commandLine) {
+  using Action = potrina::CommandLine::Action;
+  switch (commandLine.action) {
+    case Action::ShowHelp:
+      std::fputs(qPrintable(potrina::UsageText()), stdout);
+      return 0;
+    case Action::ShowVersion:
+      std::fputs(qPrintable(potrina::VersionText()), stdout);
+      return 0;
+    case Action::Refuse:
+      std::fprintf(stderr, "potrina: %s\n%s", qPrintable(commandLine.error),
+                   qPrintable(potrina::UsageText()));
+      return 2;
+    case Action::Start:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const potrina::CommandLine commandLine = potrina::ParseCommandLine(arguments);
+  if (const std::optional<int> status = AnswerWithoutStarting(commandLine)) return *status;
+
   // An X11 program: under a Wayland session it runs through XWayland.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
@@ -47,14 +74,20 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   potrina::SingleInstance instance;
-  if (const std::optional<int> status = ClaimOrHandOver(instance)) return *status;
+  if (const std::optional<int> status = ClaimOrHandOver(instance, potrina::HandOverRequest(commandLine.mode)))
+    return *status;
 
   potrina::Platform platform = potrina::CreatePlatform();
   potrina::Session session(platform);
   QObject::connect(&session, &potrina::Session::ended, &app, &QApplication::quit);
-  QObject::connect(&instance, &potrina::SingleInstance::requested, &session,
-                   [&](const QByteArray&) { potrina::Guarded([&] { session.AnotherStart(); }); });
-  session.Start();
+  QObject::connect(&instance, &potrina::SingleInstance::requested, &session, [&](const QByteArray& request) {
+    potrina::Guarded([&] { session.LaterStart(request); });
+  });
+  // A toggle with no copy running starts as usual.
+  if (commandLine.mode == potrina::StartMode::Resident)
+    session.StartResident();
+  else
+    session.Start();
 
   // Log-off asks first: the exit steps run, without closing.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &session,

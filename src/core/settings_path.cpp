@@ -19,12 +19,12 @@ QString SettingsFilePath(const QString& executablePath, const QString& configHom
   const QString beside = ChangeFileExt(executablePath, QStringLiteral(".ini"));
   const QByteArray folder = QFile::encodeName(QFileInfo(beside).path());
   if (::access(folder.constData(), W_OK | X_OK) == 0) return beside;
-  const QString base = QDir::isAbsolutePath(configHome) ? configHome : home + QStringLiteral("/.config");
-  return QDir::cleanPath(base + QStringLiteral("/potrina/potrina.ini"));
+  return UserSettingsFile(configHome, home);
 }
 
-QString SettingsFilePath(const QString& executablePath) {
-  return SettingsFilePath(executablePath, qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
+QString UserSettingsFile(const QString& configHome, const QString& home) {
+  const QString base = QDir::isAbsolutePath(configHome) ? configHome : home + QStringLiteral("/.config");
+  return QDir::cleanPath(base + QStringLiteral("/potrina/potrina.ini"));
 }
 
 }  // namespace potrina

@@ -11,7 +11,7 @@ QString ChangeFileExt(const QString& path, const QString& extension);
 // configuration folder: configHome ($XDG_CONFIG_HOME) when it is an absolute path, else home/.config.
 QString SettingsFilePath(const QString& executablePath, const QString& configHome, const QString& home);
 
-// The same from the process environment.
-QString SettingsFilePath(const QString& executablePath);
+// potrina/potrina.ini in the user's configuration folder.
+QString UserSettingsFile(const QString& configHome, const QString& home);
 
 }  // namespace potrina

@@ -1,7 +1,9 @@
 #include "core/working_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
@@ -14,32 +16,42 @@
 
 namespace potrina {
 
-void CaptureBackground(OverlayState& state, Screen& screen) {
+void PrepareWorkingFolder(const WorkingFiles& files) {
+  if (files.folder.isEmpty()) return;
+  // Each missing level private to the user; levels that exist are left as they are.
+  QString path = files.folder.startsWith(u'/') ? QStringLiteral("/") : QString();
+  for (const QString& level : QDir::cleanPath(files.folder).split(u'/', Qt::SkipEmptyParts)) {
+    path += level + u'/';
+    ::mkdir(QFile::encodeName(path).constData(), S_IRWXU);
+  }
+}
+
+void CaptureBackground(OverlayState& state, Screen& screen, const WorkingFiles& files) {
   {
     QImage grabbed = GrabScreen(screen);
-    AtomicFile file(kLatestCaptureFile);
+    AtomicFile file(files.LatestCapture());
     WriteBmp(file, grabbed, 24);
     file.Commit();
   }
   // The background is always the picture as read back from the file.
   state.FBackground = QImage();
-  state.FBackground = ReadBmpFile(kLatestCaptureFile);
+  state.FBackground = ReadBmpFile(files.LatestCapture());
 }
 
-void KeepInitialScreen() {
-  if (std::rename(QFile::encodeName(kLatestCaptureFile).constData(),
-                  QFile::encodeName(kInitialScreenFile).constData()) != 0)
+void KeepInitialScreen(const WorkingFiles& files) {
+  if (std::rename(QFile::encodeName(files.LatestCapture()).constData(),
+                  QFile::encodeName(files.InitialScreen()).constData()) != 0)
     throw AppError(msg::IoError(msg::IoCodeFromErrno(errno)));
 }
 
-void DeleteWorkingFiles() {
-  ::unlink(QFile::encodeName(kLatestCaptureFile).constData());
-  ::unlink(QFile::encodeName(kInitialScreenFile).constData());
+void DeleteWorkingFiles(const WorkingFiles& files) {
+  ::unlink(QFile::encodeName(files.LatestCapture()).constData());
+  ::unlink(QFile::encodeName(files.InitialScreen()).constData());
 }
 
-void LoadInitialScreen(OverlayState& state) {
+void LoadInitialScreen(OverlayState& state, const WorkingFiles& files) {
   state.FBackground = QImage();
-  state.FBackground = ReadBmpFile(kInitialScreenFile);
+  state.FBackground = ReadBmpFile(files.InitialScreen());
 }
 
 }  // namespace potrina

@@ -7,6 +7,8 @@
 #include <QLocalSocket>
 #include <memory>
 
+#include "core/display_name.h"
+
 namespace potrina {
 namespace {
 
@@ -31,13 +33,7 @@ SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent),
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::NameFor(unsigned userId, const QString& display) {
-  // ":0", ":0.0", "unix:0" and "localhost:0.1" ... name one server; "host:0" another.
-  const qsizetype colon = display.lastIndexOf(u':');
-  QString host = colon < 0 ? QString() : display.left(colon);
-  QString number = colon < 0 ? display : display.mid(colon + 1);
-  if (const qsizetype dot = number.indexOf(u'.'); dot >= 0) number.truncate(dot);
-  if (host == QLatin1String("unix") || host == QLatin1String("localhost")) host.clear();
-  return QStringLiteral("potrina.%1.%2:%3").arg(userId).arg(host, number);
+  return QStringLiteral("potrina.%1.%2").arg(userId).arg(DisplayKey(display));
 }
 
 QString SingleInstance::NameForThisSession() {

@@ -125,13 +125,13 @@ void Overlay::FlushDrawing() {
 }
 
 void Overlay::CaptureBackground() {
-  potrina::CaptureBackground(state, *screen_);
+  potrina::CaptureBackground(state, *screen_, workingFiles);
 }
 void Overlay::KeepInitialScreen() {
-  potrina::KeepInitialScreen();
+  potrina::KeepInitialScreen(workingFiles);
 }
 void Overlay::DeleteWorkingFiles() {
-  potrina::DeleteWorkingFiles();
+  potrina::DeleteWorkingFiles(workingFiles);
 }
 void Overlay::SaveRegionCapture(int X, int Y) {
   potrina::SaveRegionCapture(state, *screen_, X, Y);
@@ -150,7 +150,7 @@ void Overlay::SaveFullScreen() {
 }
 
 void Overlay::N3Click() {
-  LoadInitialScreen(state);
+  LoadInitialScreen(state, workingFiles);
   canvas.Draw(0, 0, state.FBackground);
 }
 

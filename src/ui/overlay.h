@@ -9,6 +9,7 @@
 #include "core/canvas.h"
 #include "core/gestures.h"
 #include "core/overlay_state.h"
+#include "core/working_files.h"
 #include "platform/platform.h"
 
 namespace potrina {
@@ -47,6 +48,8 @@ class Overlay : public QWidget, private GestureHost {
   QImage surface;
   Canvas canvas{&surface};
   TWindowState WindowState = wsNormal;
+  // Where the two working files lie; the current folder unless the session says otherwise.
+  WorkingFiles workingFiles;
 
   void FormKeyDown(std::uint16_t key, TShiftState shift);
   // Ctrl+Tab: the text dialog, then text mode armed or not by what it gave.

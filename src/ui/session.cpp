@@ -1,6 +1,5 @@
 #include "ui/session.h"
 
-#include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -10,7 +9,6 @@
 
 #include "core/atomic_file.h"
 #include "core/settings_file.h"
-#include "core/settings_path.h"
 #include "ui/eraser_block.h"
 #include "ui/error_box.h"
 #include "ui/hook_hot_key.h"
@@ -24,11 +22,10 @@ constexpr int kRightPress = 516;
 
 }  // namespace
 
-Session::Session(Platform& platform, QString settingsFile)
-    : platform_(platform),
-      settingsFile_(settingsFile.isEmpty() ? SettingsFilePath(QCoreApplication::applicationFilePath())
-                                           : std::move(settingsFile)),
-      overlay_(std::make_unique<Overlay>(platform, this)) {
+Session::Session(Platform& platform, ProgramFiles files)
+    : platform_(platform), files_(std::move(files)), overlay_(std::make_unique<Overlay>(platform, this)) {
+  overlay_->workingFiles = files_.workingFiles;
+  PrepareWorkingFolder(files_.workingFiles);
   TrayMenu::Handlers trayHandlers;
   trayHandlers.exit = [this] { N7Click(); };
   trayHandlers.start = [this] { N5Click(); };
@@ -40,8 +37,8 @@ Session::Session(Platform& platform, QString settingsFile)
 
   Guarded([this] { FormCreate(); });
   // What a run killed while writing left behind, where this one writes.
-  RemoveStaleTemporaries(QStringLiteral("."));
-  RemoveStaleTemporaries(QFileInfo(settingsFile_).path());
+  RemoveStaleTemporaries(files_.workingFiles.folder);
+  RemoveStaleTemporaries(QFileInfo(files_.settingsFile).path());
   if (!overlay_->state.FSavePath.isEmpty()) RemoveStaleTemporaries(overlay_->state.FSavePath);
 }
 
@@ -51,6 +48,15 @@ void Session::Start() {
   overlay_->show();
   overlay_->BringToFront();
   CreateEraserBlock().show();
+}
+
+void Session::StartResident() {
+  CreateEraserBlock();
+  // Resident means no working files: the return grabs the desktop afresh.
+  overlay_->DeleteWorkingFiles();
+  overlay_->WindowState = wsMinimized;
+  // Again, in case start-up stopped before it: without a hot key the icon is the only way back.
+  AddTrayIcon();
 }
 
 EraserBlock& Session::CreateEraserBlock() {
@@ -78,12 +84,12 @@ void Session::FormCreate() {
 }
 
 void Session::LoadSettings() {
-  potrina::LoadSettings(overlay_->state, overlay_->canvas.Font, TIniFile(settingsFile_),
+  potrina::LoadSettings(overlay_->state, overlay_->canvas.Font, TIniFile(files_.settingsFile),
                         [this](TShortCut shortCut) { hookHotKey1_->RegisterShortCut(1, shortCut); });
 }
 
 void Session::SaveSettings() {
-  TIniFile ini(settingsFile_);
+  TIniFile ini(files_.settingsFile);
   potrina::SaveSettings(overlay_->state, overlay_->canvas.Font, ini);
 }
 
@@ -147,7 +153,7 @@ void Session::N7Click() {
 }
 
 void Session::Help1Click() {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QStringLiteral(POTRINA_HELP_FILE)));
+  QDesktopServices::openUrl(QUrl::fromLocalFile(files_.helpPage));
 }
 
 void Session::WMTrayNotify(int mouseMessage) {
@@ -172,6 +178,21 @@ void Session::AnotherStart() {
   }
   overlay_->BringToFront();
   if (eraserBlock_) eraserBlock_->raise();
+}
+
+void Session::LaterStart(const QByteArray& request) {
+  const std::optional<StartMode> mode = StartModeFromRequest(request);
+  if (!mode) return;
+  switch (*mode) {
+    case StartMode::Normal:
+      AnotherStart();
+      break;
+    case StartMode::Toggle:
+      HookHotKey1HotKey(1);
+      break;
+    case StartMode::Resident:
+      break;
+  }
 }
 
 void Session::AddTrayIcon() {

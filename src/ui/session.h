@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+#include "core/command_line.h"
+#include "core/program_files.h"
 #include "platform/platform.h"
 #include "ui/overlay.h"
 
@@ -22,9 +24,9 @@ class Session : public QObject, public OverlayOwner {
   Q_OBJECT
 
  public:
-  // The settings file defaults to its place beside the program (or the user's configuration folder).
+  // The files default to this program's places: beside it, or the user's folders when it is installed.
   // The overlay is made and its start-up steps run; it is not shown yet.
-  explicit Session(Platform& platform, QString settingsFile = {});
+  explicit Session(Platform& platform, ProgramFiles files = ProgramFilesForThisProcess());
   ~Session() override;
 
   Overlay& overlay() { return *overlay_; }
@@ -32,6 +34,10 @@ class Session : public QObject, public OverlayOwner {
 
   // The rest of program start: the overlay shown in front, then the eraser block made and shown.
   void Start();
+  // Program start straight into resident mode, as at log-in: the icon and the hot key wait, the overlay
+  // is never shown. Unlike going resident from the overlay, no snapshot is written: there is nothing on
+  // the screen of ours yet, and it would replace the one kept from the last run.
+  void StartResident();
   // After the overlay, whose settings give its size.
   EraserBlock& CreateEraserBlock();
 
@@ -57,6 +63,9 @@ class Session : public QObject, public OverlayOwner {
   void HookHotKey1HotKey(int Index);
   // A later start of the program handed over to this one: back from resident mode, else as it is.
   void AnotherStart();
+  // A later start handed over what it was started for: a plain start is AnotherStart, a toggle is
+  // the hot key, and a resident start leaves this copy as it is; so does a request it does not know.
+  void LaterStart(const QByteArray& request);
 
   void AddTrayIcon();
   void RemoveTrayIcon();
@@ -71,7 +80,7 @@ class Session : public QObject, public OverlayOwner {
 
  private:
   Platform& platform_;
-  QString settingsFile_;
+  ProgramFiles files_;
   std::unique_ptr<Overlay> overlay_;
   // Made after the overlay, gone before it: the block is a child window of the overlay.
   std::unique_ptr<EraserBlock> eraserBlock_;

@@ -13,6 +13,7 @@
 namespace potrina::test {
 
 inline const QString kTitle = QStringLiteral("ポトリナ");
+inline const QByteArray kHotKeySettings = QByteArrayLiteral("[Form]\nHotKey=Alt+Q\n");
 inline constexpr QRgb kRedBits = 0x00FF0000;  // the start-up marker colour, as the screen stores it
 
 // Red always present, so the red marker shows everywhere; no two neighbours alike.
@@ -28,11 +29,19 @@ inline QImage DesktopPicture(QSize size) {
 class OverlayOnX : public ::testing::Test {
  protected:
   void Start(const QProcessEnvironment& extra = {}, const QByteArray& settings = {}) {
+    PrepareDesktop();
+    program_ = std::make_unique<Program>(extra, settings);
+    WaitForTheOverlay();
+  }
+
+  void PrepareDesktop() {
     ASSERT_TRUE(x_.ok());
     x_.SetRootPicture(DesktopPicture(x_.RootSize()));
     // The desktop as it is, the tray host's panel included.
     desktop_ = x_.GrabRoot();
-    program_ = std::make_unique<Program>(extra, settings);
+  }
+
+  void WaitForTheOverlay() {
     ASSERT_TRUE(WaitUntil([&] {
       overlay_ = x_.FindClient(kTitle);
       return overlay_ && x_.IsViewable(*overlay_);
@@ -91,6 +100,19 @@ class OverlayOnX : public ::testing::Test {
     });
     return icon;
   }
+
+  void PressHotKey() { ASSERT_EQ(RunTool("xdotool", {"key", "alt+q"}), 0); }
+
+  void RightPressOnTheTrayIcon() {
+    const std::optional<xcb_window_t> icon = TrayIcon();
+    ASSERT_TRUE(icon) << "no icon in the tray";
+    const QPoint centre = x_.GeometryOnRoot(*icon).center();
+    ASSERT_EQ(RunTool("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()),
+                                  "sleep", "0.2", "click", "3"}),
+              0);
+  }
+
+  bool InFrontWithTheFocus() const { return x_.TopClient() == *overlay_ && x_.FocusedClient() == *overlay_; }
 
   // A drag with the button (1 left, 3 right) and, when given, a modifier key held throughout.
   void Drag(std::initializer_list<QPoint> points, const char* button = "1", const char* key = nullptr) {

@@ -13,12 +13,20 @@ Program::Program(const QProcessEnvironment& extra, const QByteArray& settings) {
     QFile file(settingsFile());
     if (file.open(QIODevice::WriteOnly)) file.write(settings);
   }
+  Run(copy, {}, extra);
+}
+
+Program::Program(const QString& executable, const QStringList& arguments, const QProcessEnvironment& extra) {
+  Run(executable, arguments, extra);
+}
+
+void Program::Run(const QString& executable, const QStringList& arguments, const QProcessEnvironment& extra) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(extra);
   process_.setProcessEnvironment(environment);
   process_.setWorkingDirectory(folder_.path());
   process_.setProcessChannelMode(QProcess::ForwardedChannels);
-  process_.start(copy, {});
+  process_.start(executable, arguments);
   process_.waitForStarted();
 }
 

@@ -15,6 +15,9 @@ class Program {
  public:
   // With settings, the file is written before the program starts.
   explicit Program(const QProcessEnvironment& extra = {}, const QByteArray& settings = {});
+  // An executable run where it lies (an installed one), with these arguments; the temporary folder is
+  // still the current one.
+  Program(const QString& executable, const QStringList& arguments, const QProcessEnvironment& extra = {});
   ~Program();
 
   QString folder() const { return folder_.path(); }
@@ -22,6 +25,8 @@ class Program {
   QProcess& process() { return process_; }
 
  private:
+  void Run(const QString& executable, const QStringList& arguments, const QProcessEnvironment& extra);
+
   QTemporaryDir folder_;
   QProcess process_;
 };

@@ -5,8 +5,6 @@
 namespace potrina::test {
 namespace {
 
-const QByteArray kHotKeySettings = QByteArrayLiteral("[Form]\nHotKey=Alt+Q\n");
-
 // Resident mode on a real X server with a tray host: the overlay's menu, the tray icon and its menu,
 // the global hot key, and one running copy. Also run without a window manager.
 class Resident : public OverlayOnX {
@@ -15,8 +13,6 @@ class Resident : public OverlayOnX {
     Start({}, kHotKeySettings + more);
     ASSERT_TRUE(WaitUntil([&] { return x_.FocusedClient() == *overlay_; })) << "no focus at start";
   }
-
-  void PressHotKey() { ASSERT_EQ(RunTool("xdotool", {"key", "alt+q"}), 0); }
 
   void OpenOverlayMenu() { ASSERT_EQ(RunTool("xdotool", {"mousemove", "400", "300", "click", "3"}), 0); }
 
@@ -30,15 +26,6 @@ class Resident : public OverlayOnX {
   void GoResidentByTheHotKey() {
     PressHotKey();
     ASSERT_TRUE(WaitUntil([&] { return !x_.IsViewable(*overlay_); })) << "the overlay stayed";
-  }
-
-  void RightPressOnTheTrayIcon() {
-    const std::optional<xcb_window_t> icon = TrayIcon();
-    ASSERT_TRUE(icon) << "no icon in the tray";
-    const QPoint centre = x_.GeometryOnRoot(*icon).center();
-    ASSERT_EQ(RunTool("xdotool", {"mousemove", QString::number(centre.x()), QString::number(centre.y()),
-                                  "sleep", "0.2", "click", "3"}),
-              0);
   }
 
   // Another program's window, raised and focused as the user would (the window manager's way where one
@@ -64,8 +51,6 @@ class Resident : public OverlayOnX {
     other_.kill();
     other_.waitForFinished();
   }
-
-  bool InFrontWithTheFocus() const { return x_.TopClient() == *overlay_ && x_.FocusedClient() == *overlay_; }
 
   // The screen equals the picture everywhere but on the tray host's panel.
   void ExpectScreenOutsideThePanel(const QImage& screen, const QImage& expected) {

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <memory>
 
+#include "core/bmp.h"
 #include "fake_screen.h"
 #include "overlay_test_base.h"
 #include "ui/eraser_block.h"
@@ -149,6 +150,24 @@ class LifecycleTest : public OverlayTestBase {
     QVERIFY2(QFile::exists(page), qPrintable(page));
   }
 
+  void workingFilesInAFolderOfTheirOwnLeaveTheCurrentFolderAlone() {
+    ProgramFiles files = FilesHere();
+    files.workingFiles.folder = QDir::current().filePath(QStringLiteral("run/potrina/:0"));
+    overlay_->DeleteWorkingFiles();  // those of the run init() started
+    Restart("", files);
+    const QString folder = files.workingFiles.folder;
+    QCOMPARE(QFileInfo(QDir::current().filePath("run")).permissions() & 0x0077, QFile::Permissions());
+    QCOMPARE(ReadBmpFile(folder + "/111.BMP"), screen_->desktop);
+    QCOMPARE(QDir::current().entryList(QDir::Files), QStringList{"potrina.ini"});
+    // Back to the initial screen finds it there.
+    LeftDrag(overlay_, {{20, 20}, {200, 20}});
+    overlay_->findChild<QAction*>("N3")->trigger();
+    QCOMPARE(overlay_->surface, screen_->desktop);
+    overlay_->findChild<QAction*>("K2")->trigger();
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+    QVERIFY(errors_->shown().isEmpty());
+  }
+
   void exitWritesTheSeventeenKeysInOrder() {
     overlay_->findChild<QAction*>("K2")->trigger();
     QFile file(SettingsFileHere());
@@ -184,7 +203,7 @@ class LifecycleTest : public OverlayTestBase {
 
  private:
   // A new run over a settings file with these lines.
-  void Restart(const char* settings) {
+  void Restart(const char* settings, const ProgramFiles& files = FilesHere()) {
     block_ = nullptr;
     overlay_ = nullptr;
     session_.reset();
@@ -194,7 +213,7 @@ class LifecycleTest : public OverlayTestBase {
     file.close();
     errors_.reset();  // the old recorder hands the box back when it goes
     errors_ = std::make_unique<ErrorBoxRecorder>();
-    session_ = std::make_unique<Session>(platform_, SettingsFileHere());
+    session_ = std::make_unique<Session>(platform_, files);
     overlay_ = &session_->overlay();
   }
 };

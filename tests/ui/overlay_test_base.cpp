@@ -17,7 +17,7 @@ void OverlayTestBase::PrepareRun() {
 }
 
 void OverlayTestBase::StartOverlay() {
-  session_ = std::make_unique<Session>(platform_, SettingsFileHere());
+  session_ = std::make_unique<Session>(platform_, FilesHere());
   overlay_ = &session_->overlay();
   overlay_->show();
   QVERIFY(QTest::qWaitForWindowExposed(overlay_));

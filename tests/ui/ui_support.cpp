@@ -93,4 +93,10 @@ QString SettingsFileHere() {
   return QDir::current().filePath(QStringLiteral("potrina.ini"));
 }
 
+ProgramFiles FilesHere() {
+  return {.settingsFile = SettingsFileHere(),
+          .workingFiles = {},
+          .helpPage = ProgramFilesForThisProcess().helpPage};
+}
+
 }  // namespace potrina::test

@@ -9,6 +9,8 @@
 #include <Qt>
 #include <functional>
 
+#include "core/program_files.h"
+
 class QWidget;
 
 namespace potrina::test {
@@ -55,6 +57,8 @@ class TemporaryCurrentFolder {
 
 // A settings file in the current folder, so no test reads or writes one beside the test program.
 QString SettingsFileHere();
+// The session's files in the current folder; the help page is the one a build opens.
+ProgramFiles FilesHere();
 
 // Records what the error box would show.
 class ErrorBoxRecorder {

@@ -122,7 +122,7 @@ class X11ScreenTest : public QObject {
  private:
   void StartOverlay() {
     platform_ = CreatePlatform();
-    session_ = std::make_unique<Session>(platform_, SettingsFileHere());
+    session_ = std::make_unique<Session>(platform_, FilesHere());
     overlay_ = &session_->overlay();
     overlay_->show();
     QVERIFY(QTest::qWaitForWindowExposed(overlay_));

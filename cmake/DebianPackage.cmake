@@ -1,0 +1,26 @@
+# `make deb`: a Debian package of what cmake/Install.cmake installs, made by CPack.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME potrina)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${POTRINA_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draw straight onto your screen")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+ポトリナ freezes the desktop in a frameless, always-on-top window that covers
+the primary screen, and every mouse press picks its tool from the buttons and
+keys held: freehand strokes with a transparent marker or a solid pen, lines,
+rectangles and ellipses, and an eraser block that brings the desktop back
+wherever it passes. There is no tool bar.
+
+Ctrl+S writes the screen, an Alt+right drag a region, as JPEG or BMP. The
+program can wait in the tray and come back with a global hot key.]=])
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, so the shared-library scan cannot see it: Qt's X11 platform plugin.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The texts are Japanese; xdg-open shows the help page.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, xdg-utils")
+include(CPack)

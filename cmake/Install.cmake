@@ -1,0 +1,42 @@
+# What `cmake --install` puts under the prefix, in the usual places of a Linux program.
+include(GNUInstallDirs)
+
+install(TARGETS potrina RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+set(POTRINA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/potrina)
+install(FILES resources/help/potrina.html DESTINATION ${POTRINA_DATA_DIR})
+install(FILES resources/desktop/potrina.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES resources/desktop/potrina-resident.desktop DESTINATION ${POTRINA_DATA_DIR}/autostart
+        RENAME potrina.desktop)
+install(FILES resources/desktop/io.github.potrina.Potrina.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 16 32 48 64 128)
+  install(FILES resources/icons/potrina-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME potrina.png)
+endforeach()
+
+# Manual pages and the package's changelog go compressed, as Debian wants them; -n keeps the archive
+# the same from one build to the next.
+find_program(GZIP gzip REQUIRED)
+set(POTRINA_MAINTAINER "ポトリナ for Linux maintainers <maintainers@users.noreply.c-seed-d3df1a13.example>"
+    CACHE STRING "Maintainer named in the Debian package and its changelog")
+configure_file(resources/debian/changelog.in ${PROJECT_BINARY_DIR}/doc/changelog @ONLY)
+set(compressed)
+foreach(pair "potrina.1;man/en/potrina.1" "potrina.ja.1;man/ja/potrina.1")
+  list(GET pair 0 source)
+  list(GET pair 1 target)
+  list(APPEND compressed ${PROJECT_BINARY_DIR}/${target}.gz)
+  get_filename_component(folder ${PROJECT_BINARY_DIR}/${target} DIRECTORY)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${target}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/resources/man/${source} > ${PROJECT_BINARY_DIR}/${target}.gz
+    DEPENDS resources/man/${source} VERBATIM)
+endforeach()
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
+  COMMAND ${GZIP} -9n -c ${PROJECT_BINARY_DIR}/doc/changelog > ${PROJECT_BINARY_DIR}/doc/changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog VERBATIM)
+add_custom_target(compressed_docs ALL DEPENDS ${compressed} ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+
+install(FILES ${PROJECT_BINARY_DIR}/man/en/potrina.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/man/ja/potrina.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
+install(FILES resources/debian/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})

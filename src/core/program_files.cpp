@@ -1,0 +1,54 @@
+#include "core/program_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/display_name.h"
+#include "core/settings_path.h"
+
+namespace potrina {
+
+const QString kHelpPageFromProgramFolder = QStringLiteral(POTRINA_HELP_FROM_PROGRAM_FOLDER);
+
+namespace {
+
+// The XDG rules ignore a relative path.
+QString XdgFolder(const QString& value, const QString& fallback) {
+  return QDir::isAbsolutePath(value) ? value : fallback;
+}
+
+QString InstalledHelpPage(const QString& executablePath) {
+  return QDir::cleanPath(QFileInfo(executablePath).path() + u'/' + kHelpPageFromProgramFolder);
+}
+
+}  // namespace
+
+bool IsInstalled(const QString& executablePath) {
+  return QFileInfo(InstalledHelpPage(executablePath)).isFile();
+}
+
+ProgramFiles ProgramFilesFor(const QString& executablePath, const UserFolders& user) {
+  if (!IsInstalled(executablePath))
+    return {SettingsFilePath(executablePath, user.configHome, user.home), WorkingFiles{},
+            QStringLiteral(POTRINA_HELP_FILE)};
+
+  // The runtime folder is the user's alone and goes at log-out, so a crash leaves no picture of the
+  // screen behind for long.
+  const QString workingBase =
+      XdgFolder(user.runtimeDir, XdgFolder(user.cacheHome, user.home + QStringLiteral("/.cache")));
+  QString display = DisplayKey(user.display);
+  display.replace(u'/', u'_');
+  return {UserSettingsFile(user.configHome, user.home),
+          WorkingFiles{QDir::cleanPath(workingBase + QStringLiteral("/potrina/") + display)},
+          InstalledHelpPage(executablePath)};
+}
+
+ProgramFiles ProgramFilesForThisProcess() {
+  return ProgramFilesFor(
+      QCoreApplication::applicationFilePath(),
+      {QDir::homePath(), qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_CACHE_HOME"),
+       qEnvironmentVariable("XDG_RUNTIME_DIR"), qEnvironmentVariable("DISPLAY")});
+}
+
+}  // namespace potrina
