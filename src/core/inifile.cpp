@@ -11,6 +11,7 @@
 #include "core/atomic_file.h"
 #include "core/integer_text.h"
 #include "core/messages.h"
+#include "core/write_access.h"
 
 namespace potrina {
 namespace {
@@ -29,7 +30,7 @@ bool RefusesWriting(const QString& fileName) {
   const QByteArray name = QFile::encodeName(fileName);
   struct stat status {};
   if (::lstat(name.constData(), &status) != 0 || S_ISLNK(status.st_mode)) return false;
-  return ::access(name.constData(), W_OK) != 0;
+  return !MayWrite(name);
 }
 
 }  // namespace
@@ -76,7 +77,9 @@ void TIniFile::WriteStrings(std::span<const IniValue> values) {
   for (const IniValue& v : values) document->SetValue(v.section, v.key, v.value);
   const QByteArray bytes = document->Serialize();
   // The user's configuration folder may not exist before the first save.
-  QDir().mkpath(QFileInfo(fileName_).path());
+  const QString folder = QFileInfo(fileName_).path();
+  QDir().mkpath(folder);
+  if (!MayWrite(QFile::encodeName(folder))) throw failed;
   try {
     AtomicFile file(fileName_, AtomicFile::Durability::Synced);
     file.Write(bytes.constData(), std::size_t(bytes.size()));

@@ -1,5 +1,7 @@
 #include "core/settings_path.h"
 
+#include "core/write_access.h"
+
 #include <unistd.h>
 
 #include <QDir>
@@ -18,7 +20,7 @@ QString ChangeFileExt(const QString& path, const QString& extension) {
 QString SettingsFilePath(const QString& executablePath, const QString& configHome, const QString& home) {
   const QString beside = ChangeFileExt(executablePath, QStringLiteral(".ini"));
   const QByteArray folder = QFile::encodeName(QFileInfo(beside).path());
-  if (::access(folder.constData(), W_OK | X_OK) == 0) return beside;
+  if (MayWrite(folder)) return beside;
   return UserSettingsFile(configHome, home);
 }
 

@@ -255,7 +255,7 @@ TEST_F(IniFileTest, ALinkAtTheNameIsReadThroughButReplacedNotFollowed) {
 }
 
 TEST_F(IniFileTest, AReadOnlyFileOrFolderIsNotWritten) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes whatever the rights say";
+  const OwnerPermissionsOnly evenForRoot;
   const QByteArray old = "[Form]\nSizeX=12\n";
   ASSERT_TRUE(WriteBytes(Path(), old));
   ASSERT_TRUE(QFile::setPermissions(Path(), QFile::ReadOwner));

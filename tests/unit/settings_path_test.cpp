@@ -1,7 +1,9 @@
 #include "core/settings_path.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "file_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +46,7 @@ TEST(SettingsPath, OtherwiseInTheUsersConfigurationFolder) {
 }
 
 TEST(SettingsPath, AReadOnlyProgramFolderSendsTheSettingsToTheConfigurationFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes whatever the rights say";
+  const OwnerPermissionsOnly evenForRoot;
   QTemporaryDir folder;
   ASSERT_TRUE(QDir(folder.path()).mkdir("bin"));
   ASSERT_TRUE(QFile::setPermissions(folder.filePath("bin"), QFile::ReadOwner | QFile::ExeOwner));
