@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/error_box.h"
@@ -15,6 +16,17 @@ namespace {
 
 const QString kDouble = QStringLiteral("２倍にする");
 const QString kNormal = QStringLiteral("元のサイズに戻す");
+
+// Sizes come from the settings file and the settings dialog as typed. Bounded so that the window always
+// exists (X has no window of no size) and doubling stays well inside what X and Qt take (32767).
+constexpr int kMinSide = 1;
+constexpr int kMaxNormalSide = 8192;
+constexpr int kMaxSide = 2 * kMaxNormalSide;
+
+QSize BoundedNormalSize(QSize pixels) {
+  return QSize(std::clamp(pixels.width(), kMinSide, kMaxNormalSide),
+               std::clamp(pixels.height(), kMinSide, kMaxNormalSide));
+}
 
 }  // namespace
 
@@ -47,7 +59,11 @@ EraserBlock::~EraserBlock() {
 
 void EraserBlock::FormCreate() {
   Park();
-  SetPixelSize(QSize(overlay_.state.FEraserWidth, overlay_.state.FEraserHeight));
+  TakeNormalSize(QSize(overlay_.state.FEraserWidth, overlay_.state.FEraserHeight));
+}
+
+void EraserBlock::TakeNormalSize(QSize pixels) {
+  SetPixelSize(BoundedNormalSize(pixels));
   FNormalSize = true;
 }
 
@@ -90,9 +106,11 @@ void EraserBlock::MoveToPixel(QPoint screenPixel) {
 
 void EraserBlock::SetPixelSize(QSize pixels) {
   const double scale = overlay_.SurfaceScale();
-  // The image stretches over the whole block; a block of no size still exists, just unseen.
-  const QSize logical(std::max(0, int(std::lround(pixels.width() / scale))),
-                      std::max(0, int(std::lround(pixels.height() / scale))));
+  // The image stretches over the whole block.
+  const auto side = [scale](int pixels) {
+    return std::max(kMinSide, int(std::lround(std::clamp(pixels, kMinSide, kMaxSide) / scale)));
+  };
+  const QSize logical(side(pixels.width()), side(pixels.height()));
   resize(logical);
   image1_->setGeometry(QRect(QPoint(0, 0), logical));
 }
