@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -112,6 +113,9 @@ void EraserBlock::SetPixelSize(QSize pixels) {
   };
   const QSize logical(side(pixels.width()), side(pixels.height()));
   resize(logical);
+  // Hidden, Qt leaves the native window at its old size until shown, and a late report of that size
+  // would undo this one.
+  if (QWindow* window = windowHandle(); window && !isVisible()) window->resize(logical);
   image1_->setGeometry(QRect(QPoint(0, 0), logical));
 }
 

@@ -73,11 +73,11 @@ FolderTreeDialog::FolderTreeDialog(const QString& title, const QString& preselec
   layout->addWidget(buttons);
   resize(kInitialSize);
 
-  if (preselected) {
-    const QModelIndex index = model_->index(QDir::cleanPath(QFileInfo(preselect).absoluteFilePath()));
-    tree_->setCurrentIndex(index);
-    tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
-  }
+  // Otherwise the root, where the tree starts.
+  const QModelIndex start = model_->index(
+      preselected ? QDir::cleanPath(QFileInfo(preselect).absoluteFilePath()) : QStringLiteral("/"));
+  tree_->setCurrentIndex(start);
+  tree_->scrollTo(start, QAbstractItemView::PositionAtCenter);
   // Followed from here on: right after opening the status line is empty, preselection or not.
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &FolderTreeDialog::SelectionChanged);

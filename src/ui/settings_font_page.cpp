@@ -49,6 +49,8 @@ SettingsFontPage::SettingsFontPage(const Pickers& pickers, QWidget* parent)
   scrollBar2_ = Named<QScrollBar>("ScrollBar2", Qt::Horizontal);
   scrollBar2_->setRange(kMinFontSize, kMaxFontSize);
   scrollBar2_->setSingleStep(1);
+  // Scroll bars take no focus in Qt; this one is set from the keyboard too.
+  scrollBar2_->setFocusPolicy(Qt::StrongFocus);
   scrollBar2_->setMinimumWidth(121);
   label4_ = Named<QLabel>("Label4");
   label4_->setMinimumWidth(label4_->fontMetrics().horizontalAdvance(QStringLiteral("1000")));

@@ -55,6 +55,8 @@ SettingsPenPage::SettingsPenPage(const Pickers& pickers, QWidget* parent)
   scrollBar1_ = Named<QScrollBar>("ScrollBar1", Qt::Horizontal);
   scrollBar1_->setRange(kMinPenWidth, kMaxPenWidth);
   scrollBar1_->setSingleStep(1);
+  // Scroll bars take no focus in Qt; this one is set from the keyboard too.
+  scrollBar1_->setFocusPolicy(Qt::StrongFocus);
   scrollBar1_->setMinimumWidth(121);
   label1_ = Named<QLabel>("Label1");
   // Room for "300", so the scroll bar keeps its length.

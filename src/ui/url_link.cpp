@@ -80,7 +80,7 @@ void TURLLink::SetEnableShowHint(bool value) {
 }
 
 void TURLLink::SetHintFormFont(const QFont& font) {
-  if (&font == &hintFormFont_) return;
+  if (font == hintFormFont_) return;
   hintFormFont_ = font;
   update();
 }
