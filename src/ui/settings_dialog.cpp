@@ -161,7 +161,8 @@ void SettingsDialog::showEvent(QShowEvent* event) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen && !event->spontaneous()) {
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    resize(kOuterSize.shrunkBy(frame.isNull() ? kDesignedFrame : frame).expandedTo(minimumSizeHint()));
+    // A dialog's border: not resizable, only closed.
+    setFixedSize(kOuterSize.shrunkBy(frame.isNull() ? kDesignedFrame : frame).expandedTo(minimumSizeHint()));
     const QSize outer = size().grownBy(frame);
     move(screen->geometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
   }

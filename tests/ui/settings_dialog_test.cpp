@@ -231,6 +231,7 @@ class SettingsDialogTest : public QObject {
   void everyPageFitsTheDesignedWindow() {
     Open();
     QCOMPARE(dialog_->frameGeometry().size(), QSize(581, 307));
+    QCOMPARE(dialog_->minimumSize(), dialog_->maximumSize());
     auto* tree = Find<QTreeWidget>("TreeView1");
     for (int node = 0; node < 4; ++node) {
       tree->setCurrentItem(tree->topLevelItem(node));
