@@ -1,6 +1,8 @@
 #include "core/integer_text.h"
 
+#include "core/app_error.h"
 #include "core/ascii_case.h"
+#include "core/messages.h"
 
 namespace potrina {
 namespace {
@@ -44,6 +46,11 @@ std::optional<std::int32_t> ParseInteger(QStringView text) {
   if (!magnitude) return std::nullopt;
   // Two's complement both ways: "$FFFFFFFF" is -1 and "-$1" is -1 as well.
   return std::int32_t(negative ? 0u - *magnitude : *magnitude);
+}
+
+std::int32_t IntegerOf(const QString& text) {
+  if (const auto number = ParseInteger(text)) return *number;
+  throw AppError(msg::NotAnInteger(text));
 }
 
 }  // namespace potrina

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 #include <cstdint>
 #include <optional>
@@ -10,5 +11,8 @@ namespace potrina {
 // Hexadecimal takes all 32 bits, so "$80000000" is a system colour; decimal must fit a signed 32-bit
 // number. Anything else is no integer.
 std::optional<std::int32_t> ParseInteger(QStringView text);
+
+// The same, for text the user typed: anything else throws AppError "'%s' は整数ではありません".
+std::int32_t IntegerOf(const QString& text);
 
 }  // namespace potrina

@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/error_box.h"
@@ -15,6 +17,17 @@ namespace {
 
 const QString kDouble = QStringLiteral("２倍にする");
 const QString kNormal = QStringLiteral("元のサイズに戻す");
+
+// Sizes come from the settings file and the settings dialog as typed. Bounded so that the window always
+// exists (X has no window of no size) and doubling stays well inside what X and Qt take (32767).
+constexpr int kMinSide = 1;
+constexpr int kMaxNormalSide = 8192;
+constexpr int kMaxSide = 2 * kMaxNormalSide;
+
+QSize BoundedNormalSize(QSize pixels) {
+  return QSize(std::clamp(pixels.width(), kMinSide, kMaxNormalSide),
+               std::clamp(pixels.height(), kMinSide, kMaxNormalSide));
+}
 
 }  // namespace
 
@@ -47,7 +60,11 @@ EraserBlock::~EraserBlock() {
 
 void EraserBlock::FormCreate() {
   Park();
-  SetPixelSize(QSize(overlay_.state.FEraserWidth, overlay_.state.FEraserHeight));
+  TakeNormalSize(QSize(overlay_.state.FEraserWidth, overlay_.state.FEraserHeight));
+}
+
+void EraserBlock::TakeNormalSize(QSize pixels) {
+  SetPixelSize(BoundedNormalSize(pixels));
   FNormalSize = true;
 }
 
@@ -90,10 +107,15 @@ void EraserBlock::MoveToPixel(QPoint screenPixel) {
 
 void EraserBlock::SetPixelSize(QSize pixels) {
   const double scale = overlay_.SurfaceScale();
-  // The image stretches over the whole block; a block of no size still exists, just unseen.
-  const QSize logical(std::max(0, int(std::lround(pixels.width() / scale))),
-                      std::max(0, int(std::lround(pixels.height() / scale))));
+  // The image stretches over the whole block.
+  const auto side = [scale](int pixels) {
+    return std::max(kMinSide, int(std::lround(std::clamp(pixels, kMinSide, kMaxSide) / scale)));
+  };
+  const QSize logical(side(pixels.width()), side(pixels.height()));
   resize(logical);
+  // Hidden, Qt leaves the native window at its old size until shown, and a late report of that size
+  // would undo this one.
+  if (QWindow* window = windowHandle(); window && !isVisible()) window->resize(logical);
   image1_->setGeometry(QRect(QPoint(0, 0), logical));
 }
 

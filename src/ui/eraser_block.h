@@ -33,7 +33,10 @@ class EraserBlock : public QWidget {
   void Park();
   // Top-left corner at a screen point, in front.
   void BringTo(QPoint screenPixel);
+  // Screen pixels, kept within what a window can be; doubling from any size stays exact.
   void SetPixelSize(QSize pixels);
+  // The size of the settings, undoubled.
+  void TakeNormalSize(QSize pixels);
   // Position and size in screen pixels.
   QRect PixelGeometry() const;
 

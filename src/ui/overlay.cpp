@@ -89,7 +89,7 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
     if (owner_) owner_->N4Click();
   };
   handlers.exit = [this] { K2Click(); };
-  // K3 (settings) does nothing until its dialog arrives.
+  handlers.settings = [this] { K3Click(); };
   popupMenu1_ = new OverlayMenu(this, std::move(handlers));
   connect(popupMenu1_, &QMenu::aboutToShow, this, [this] { Guarded([this] { PopupMenu1Popup(); }); });
   // The menu's item runs once the menu is unmapped, but before this window has repainted what it
@@ -243,6 +243,30 @@ void Overlay::TextEntry() {
   show();
   BringToFront();
   if (eraserBlock_) eraserBlock_->raise();
+}
+
+// Stepped aside as for the text dialog. Whatever ends the dialog, or an error before it, the overlay and
+// the block come back: a block left hidden could not be found again.
+void Overlay::K3Click() {
+  if (!owner_) return;
+  if (eraserBlock_) eraserBlock_->hide();
+  struct BackAfterwards {
+    Overlay& overlay;
+    ~BackAfterwards() {
+      overlay.WindowState = wsNormal;
+      if (EraserBlock* block = overlay.eraserBlock_) {
+        block->show();
+        block->Park();
+      }
+      overlay.show();
+      overlay.BringToFront();
+      if (EraserBlock* block = overlay.eraserBlock_) block->raise();
+    }
+  } back{*this};
+  CaptureBackground();
+  WindowState = wsMinimized;
+  hide();
+  owner_->RunSettingsDialog();
 }
 
 void Overlay::keyPressEvent(QKeyEvent* event) {

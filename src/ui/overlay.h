@@ -31,6 +31,8 @@ class OverlayOwner {
   virtual void FormCloseQuery() = 0;
   // The overlay has closed: the program ends.
   virtual void OverlayClosed() = 0;
+  // The settings dialog, run modally; its OK applies what it holds.
+  virtual void RunSettingsDialog() = 0;
 };
 
 // The full-screen window the user draws on. Thin: it turns Qt events into the handlers, shows its
@@ -58,6 +60,8 @@ class Overlay : public QWidget, private GestureHost {
   void N3Click();
   void N8Click();
   void K2Click();
+  // The settings dialog with the overlay stepped aside; the annotations are there again afterwards.
+  void K3Click();
   void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void FormMouseMove(TShiftState shift, int x, int y);
   void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);

@@ -3,6 +3,8 @@
 #include <QColorDialog>
 #include <QFontDialog>
 
+#include "ui/folder_dialog.h"
+
 namespace potrina {
 
 Pickers StandardPickers() {
@@ -17,6 +19,11 @@ Pickers StandardPickers() {
     const QFont picked = QFontDialog::getFont(&confirmed, initial, parent);
     if (!confirmed) return std::nullopt;
     return picked;
+  };
+  pickers.folder = [](QWidget* parent) -> std::optional<QString> {
+    TFolderDialog chooser(parent);
+    if (!chooser.Execute()) return std::nullopt;
+    return chooser.Directory;
   };
   return pickers;
 }

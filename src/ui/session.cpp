@@ -9,9 +9,12 @@
 
 #include "core/atomic_file.h"
 #include "core/settings_file.h"
+#include "core/shortcut_text.h"
+#include "ui/apply_settings.h"
 #include "ui/eraser_block.h"
 #include "ui/error_box.h"
 #include "ui/hook_hot_key.h"
+#include "ui/settings_dialog.h"
 #include "ui/tray_menu.h"
 
 namespace potrina {
@@ -30,7 +33,7 @@ Session::Session(Platform& platform, ProgramFiles files)
   trayHandlers.exit = [this] { N7Click(); };
   trayHandlers.start = [this] { N5Click(); };
   trayHandlers.help = [this] { Help1Click(); };
-  // N9 (settings) does nothing until the settings dialog arrives.
+  trayHandlers.settings = [this] { N9Click(); };
   popupMenu2_ = new TrayMenu(overlay_.get(), std::move(trayHandlers));
   hookHotKey1_ = new THookHotKey(overlay_.get(), *platform.hotKeys);
   hookHotKey1_->OnHotKey = [this](THookHotKey*, int index) { HookHotKey1HotKey(index); };
@@ -152,11 +155,47 @@ void Session::N7Click() {
   overlay_->close();
 }
 
+void Session::N9Click() {
+  RunSettingsDialog();
+  // Resident, nothing more. Shown (the icon reached on another monitor), the overlay takes the focus back.
+  if (overlay_->isVisible()) overlay_->BringToFront();
+}
+
+void Session::RunSettingsDialog() {
+  SettingsDialog::Actions actions;
+  actions.suspendHotKey = [this] { hookHotKey1_->UnregisterShortCut(1); };
+  actions.restoreHotKey = [this] {
+    hookHotKey1_->RegisterShortCut(1, TextToShortCut(overlay_->state.FHotKeyText));
+  };
+  actions.apply = [this](const SettingsDialog& Form3) { ApplySettings(Form3); };
+  actions.resizeEraserBlock = [this](QSize size) {
+    if (eraserBlock_) eraserBlock_->TakeNormalSize(size);
+  };
+  actions.help = [this] { Help1Click(); };
+  SettingsDialog Form3(overlay_->state, overlay_->canvas.Font, std::move(actions));
+  settingsDialog_ = &Form3;
+  Form3.exec();
+  settingsDialog_ = nullptr;
+}
+
+void Session::ApplySettings(const SettingsDialog& Form3) {
+  potrina::ApplySettings(Form3, overlay_->state, overlay_->canvas.Font,
+                         [this](TShortCut shortCut) { hookHotKey1_->RegisterShortCut(1, shortCut); });
+}
+
 void Session::Help1Click() {
   QDesktopServices::openUrl(QUrl::fromLocalFile(files_.helpPage));
 }
 
+bool Session::SettingsDialogToFront() {
+  if (!settingsDialog_) return false;
+  settingsDialog_->raise();
+  settingsDialog_->activateWindow();
+  return true;
+}
+
 void Session::WMTrayNotify(int mouseMessage) {
+  if (SettingsDialogToFront()) return;
   const QPoint pointer = QCursor::pos();
   if (mouseMessage == kLeftDoubleClick)
     N5Click();
@@ -172,6 +211,7 @@ void Session::HookHotKey1HotKey(int) {
 }
 
 void Session::AnotherStart() {
+  if (SettingsDialogToFront()) return;
   if (overlay_->WindowState == wsMinimized) {
     N5Click();
     return;

@@ -14,6 +14,7 @@ class QSystemTrayIcon;
 namespace potrina {
 
 class EraserBlock;
+class SettingsDialog;
 class THookHotKey;
 class TrayMenu;
 
@@ -55,13 +56,21 @@ class Session : public QObject, public OverlayOwner {
   void N5Click();
   // Exit from the icon's menu.
   void N7Click();
+  // The settings from the icon's menu: the overlay stays hidden, the new values show when it comes back.
+  void N9Click();
+  // Made, run modally and gone again; the hot key rests while it is open.
+  void RunSettingsDialog() override;
+  // The dialog's values into the overlay's state and canvas font, and its hot key registered at once.
+  void ApplySettings(const SettingsDialog& Form3);
   // The help page, with the desktop's handler.
   void Help1Click();
-  // The icon's mouse messages: 515 a left double-click, 516 a right press.
+  // The icon's mouse messages: 515 a left double-click, 516 a right press. While the settings dialog is
+  // open they bring it to the front instead: the overlay shown over it would wait for it, unseen.
   void WMTrayNotify(int mouseMessage);
   // The hot key switches between resident mode and the overlay.
   void HookHotKey1HotKey(int Index);
-  // A later start of the program handed over to this one: back from resident mode, else as it is.
+  // A later start of the program handed over to this one: back from resident mode, else as it is (the
+  // settings dialog in front while it is open).
   void AnotherStart();
   // A later start handed over what it was started for: a plain start is AnotherStart, a toggle is
   // the hot key, and a resident start leaves this copy as it is; so does a request it does not know.
@@ -79,6 +88,9 @@ class Session : public QObject, public OverlayOwner {
   void ended();
 
  private:
+  // False when the dialog is not open.
+  bool SettingsDialogToFront();
+
   Platform& platform_;
   ProgramFiles files_;
   std::unique_ptr<Overlay> overlay_;
@@ -87,6 +99,7 @@ class Session : public QObject, public OverlayOwner {
   TrayMenu* popupMenu2_ = nullptr;
   THookHotKey* hookHotKey1_ = nullptr;
   QSystemTrayIcon* trayIcon_ = nullptr;
+  SettingsDialog* settingsDialog_ = nullptr;
 };
 
 }  // namespace potrina

@@ -1,0 +1,187 @@
+#include "ui/settings_various_page.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "core/shortcut_text.h"
+#include "ui/error_box.h"
+#include "ui/hot_key_edit.h"
+#include "ui/named_widget.h"
+
+namespace potrina {
+namespace {
+
+// The block's size of a fresh settings file.
+const QString kDefaultEraserHeight = QStringLiteral("28");
+const QString kDefaultEraserWidth = QStringLiteral("55");
+
+QLineEdit* SizeField(const char* name) {
+  auto* field = Named<QLineEdit>(name);
+  field->setFixedWidth(50);
+  return field;
+}
+
+}  // namespace
+
+SettingsVariousPage::SettingsVariousPage(const Pickers& pickers, QWidget* parent)
+    : QWidget(parent), pickers_(pickers) {
+  setObjectName(QStringLiteral("Panel3"));
+  auto* bevel1 = Named<QFrame>("Bevel1");
+  bevel1->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+  auto* page = new QHBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->addWidget(BuildSavingColumn(), 1);
+  page->addWidget(bevel1);
+  page->addWidget(BuildHotKeyAndFolderColumn(), 1);
+}
+
+QWidget* SettingsVariousPage::BuildSavingColumn() {
+  auto* column = new QWidget;
+  checkBox1_ = Named<QCheckBox>("CheckBox1", QStringLiteral("終了時の画面を保存する。"));
+  checkBox2_ = Named<QCheckBox>("CheckBox2", QStringLiteral("常駐前の画面を保存する。"));
+  auto* radioGroup1 = Named<QGroupBox>("RadioGroup1", QStringLiteral("画像フォーマット"));
+  jpeg_ = Named<QRadioButton>("RadioGroup1Item0", QStringLiteral("JPEGファイル"));
+  bmp_ = Named<QRadioButton>("RadioGroup1Item1", QStringLiteral("BMPファイル"));
+  auto* formats = new QVBoxLayout(radioGroup1);
+  formats->setSpacing(2);
+  formats->addWidget(jpeg_);
+  formats->addWidget(bmp_);
+
+  edit2_ = SizeField("Edit2");
+  edit3_ = SizeField("Edit3");
+  auto* sizes = new QHBoxLayout;
+  sizes->addWidget(Named<QLabel>("Label9", QStringLiteral("縦"), column));
+  sizes->addWidget(edit2_);
+  sizes->addWidget(Named<QLabel>("Label10", QStringLiteral("横"), column));
+  sizes->addWidget(edit3_);
+  sizes->addStretch();
+  auto* button6 = Named<QPushButton>("Button6", QStringLiteral("デフォルト"));
+  connect(button6, &QPushButton::clicked, this, [this] { Guarded([this] { Button6Click(); }); });
+
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(checkBox1_);
+  layout->addWidget(checkBox2_);
+  layout->addWidget(radioGroup1);
+  layout->addWidget(Named<QLabel>("Label8", QStringLiteral("消しゴムのサイズ"), column));
+  layout->addLayout(sizes);
+  layout->addWidget(button6, 0, Qt::AlignLeft);
+  layout->addStretch();
+  return column;
+}
+
+QWidget* SettingsVariousPage::BuildHotKeyAndFolderColumn() {
+  auto* column = new QWidget;
+  auto* groupBox6 = Named<QGroupBox>("GroupBox6", QStringLiteral("常駐する時のホットキー"));
+  hotKey1_ = Named<HotKeyEdit>("HotKey1");
+  auto* hotKeyRow = new QHBoxLayout(groupBox6);
+  hotKeyRow->addWidget(hotKey1_);
+
+  auto* groupBox7 = Named<QGroupBox>("GroupBox7", QStringLiteral("保存フォルダ"));
+  radioButton1_ = Named<QRadioButton>("RadioButton1", QStringLiteral("起動フォルダ"));
+  radioButton2_ = Named<QRadioButton>("RadioButton2", QStringLiteral("その他"));
+  // Its text comes from the folder chooser only; typing, pasting and deleting change nothing.
+  edit4_ = Named<QLineEdit>("Edit4");
+  edit4_->setReadOnly(true);
+  button5_ = Named<QPushButton>("Button5", QStringLiteral("選択"));
+  auto* folder = new QVBoxLayout(groupBox7);
+  folder->setSpacing(4);
+  folder->addWidget(radioButton1_);
+  folder->addWidget(radioButton2_);
+  folder->addWidget(edit4_);
+  folder->addWidget(button5_, 0, Qt::AlignRight);
+
+  connect(radioButton1_, &QRadioButton::toggled, this, [this] { Guarded([this] { RadioButton1Click(); }); });
+  connect(radioButton2_, &QRadioButton::toggled, this, [this] { Guarded([this] { RadioButton2Click(); }); });
+  connect(button5_, &QPushButton::clicked, this, [this] { Guarded([this] { Button5Click(); }); });
+
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(groupBox6);
+  layout->addWidget(groupBox7);
+  layout->addStretch();
+  return column;
+}
+
+void SettingsVariousPage::Fill(const OverlayState& state) {
+  (state.FSaveAsJpeg ? jpeg_ : bmp_)->setChecked(true);
+  edit2_->setText(QString::number(state.FEraserHeight));
+  edit3_->setText(QString::number(state.FEraserWidth));
+  checkBox1_->setChecked(state.FSaveOnExit);
+  checkBox2_->setChecked(state.FSaveOnResident);
+  hotKey1_->SetHotKey(TextToShortCut(state.FHotKeyText));
+  if (!state.FSavePath.isEmpty()) {
+    radioButton2_->setChecked(true);
+    edit4_->setText(state.FSavePath);
+  } else {
+    radioButton1_->setChecked(true);
+  }
+  RadioButton1Click();
+}
+
+bool SettingsVariousPage::SaveOnExitTicked() const {
+  return checkBox1_->isChecked();
+}
+
+bool SettingsVariousPage::SaveOnResidentTicked() const {
+  return checkBox2_->isChecked();
+}
+
+std::optional<bool> SettingsVariousPage::JpegChosen() const {
+  if (jpeg_->isChecked()) return true;
+  if (bmp_->isChecked()) return false;
+  return std::nullopt;
+}
+
+QString SettingsVariousPage::EraserHeightText() const {
+  return edit2_->text();
+}
+
+QString SettingsVariousPage::EraserWidthText() const {
+  return edit3_->text();
+}
+
+TShortCut SettingsVariousPage::HotKey() const {
+  return hotKey1_->HotKey();
+}
+
+bool SettingsVariousPage::OtherFolderChosen() const {
+  return radioButton2_->isChecked();
+}
+
+QString SettingsVariousPage::FolderText() const {
+  return edit4_->text();
+}
+
+void SettingsVariousPage::RadioButton1Click() {
+  EnableFolderChoice(!radioButton1_->isChecked());
+}
+
+void SettingsVariousPage::RadioButton2Click() {
+  EnableFolderChoice(radioButton2_->isChecked());
+}
+
+// Neither changes the field's text: it is there again when "その他" is chosen again.
+void SettingsVariousPage::EnableFolderChoice(bool enabled) {
+  edit4_->setEnabled(enabled);
+  button5_->setEnabled(enabled);
+}
+
+// A cancelled or failed chooser empties the field.
+void SettingsVariousPage::Button5Click() {
+  edit4_->setText(pickers_.folder(window()).value_or(QString()));
+}
+
+void SettingsVariousPage::Button6Click() {
+  edit2_->setText(kDefaultEraserHeight);
+  edit3_->setText(kDefaultEraserWidth);
+}
+
+}  // namespace potrina

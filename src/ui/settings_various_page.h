@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+#include "core/key_codes.h"
+#include "core/overlay_state.h"
+#include "ui/pickers.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace potrina {
+
+class HotKeyEdit;
+
+// "各種設定": saving at exit and before going resident, the picture format, the eraser block's size, the
+// hot key and the save folder.
+class SettingsVariousPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  SettingsVariousPage(const Pickers& pickers, QWidget* parent = nullptr);
+
+  void Fill(const OverlayState& state);
+
+  // What OK takes over.
+  bool SaveOnExitTicked() const;
+  bool SaveOnResidentTicked() const;
+  // True for JPEG, false for BMP; nothing when neither is chosen.
+  std::optional<bool> JpegChosen() const;
+  QString EraserHeightText() const;
+  QString EraserWidthText() const;
+  TShortCut HotKey() const;
+  bool OtherFolderChosen() const;
+  QString FolderText() const;
+
+  void RadioButton1Click();
+  void RadioButton2Click();
+  void Button5Click();
+  void Button6Click();
+
+ private:
+  QWidget* BuildSavingColumn();
+  QWidget* BuildHotKeyAndFolderColumn();
+  void EnableFolderChoice(bool enabled);
+
+  const Pickers& pickers_;
+  QCheckBox* checkBox1_ = nullptr;
+  QCheckBox* checkBox2_ = nullptr;
+  QRadioButton* jpeg_ = nullptr;
+  QRadioButton* bmp_ = nullptr;
+  QLineEdit* edit2_ = nullptr;
+  QLineEdit* edit3_ = nullptr;
+  HotKeyEdit* hotKey1_ = nullptr;
+  QRadioButton* radioButton1_ = nullptr;
+  QRadioButton* radioButton2_ = nullptr;
+  QLineEdit* edit4_ = nullptr;
+  QPushButton* button5_ = nullptr;
+};
+
+}  // namespace potrina
