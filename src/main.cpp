@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/app_error.h"
 #include "core/command_line.h"
+#include "core/messages.h"
 #include "platform/platform.h"
 #include "platform/single_instance.h"
 #include "ui/error_box.h"
@@ -57,6 +59,21 @@ std::optional<int> AnswerWithoutStarting(const potrina::CommandLine& commandLine
   return std::nullopt;
 }
 
+// Told in a box and on stderr, for whoever started the program.
+int EndWith(const QString& message) {
+  std::fprintf(stderr, "potrina: %s\n", qPrintable(message));
+  potrina::ShowErrorBox(message);
+  return 1;
+}
+
+// Under Wayland the X root window shows only XWayland's own windows, never the desktop: a frozen
+// picture of it would be black. Choosing the platform by hand says to go on all the same.
+bool UnseeableDesktop(bool platformChosen) {
+  const bool wayland =
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+  return wayland && !platformChosen;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -65,19 +82,26 @@ int main(int argc, char* argv[]) {
   const potrina::CommandLine commandLine = potrina::ParseCommandLine(arguments);
   if (const std::optional<int> status = AnswerWithoutStarting(commandLine)) return *status;
 
-  // An X11 program: under a Wayland session it runs through XWayland.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // An X11 program.
+  const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+  if (!platformChosen) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("potrina"));
   QApplication::setWindowIcon(potrina::ProgramIcon());
   // Only the overlay's close ends the program; an error box closed in resident mode must not.
   QApplication::setQuitOnLastWindowClosed(false);
+  if (UnseeableDesktop(platformChosen)) return EndWith(potrina::msg::WaylandSession());
 
   potrina::SingleInstance instance;
   if (const std::optional<int> status = ClaimOrHandOver(instance, potrina::HandOverRequest(commandLine.mode)))
     return *status;
 
-  potrina::Platform platform = potrina::CreatePlatform();
+  potrina::Platform platform;
+  try {
+    platform = potrina::CreatePlatform();
+  } catch (const potrina::AppError& e) {
+    return EndWith(e.message());
+  }
   potrina::Session session(platform);
   QObject::connect(&session, &potrina::Session::ended, &app, &QApplication::quit);
   QObject::connect(&instance, &potrina::SingleInstance::requested, &session, [&](const QByteArray& request) {

@@ -35,6 +35,18 @@ QString NotAnInteger(const QString& text) {
   return QStringLiteral("'%1' は整数ではありません").arg(text);
 }
 
+QString UnreadableDisplay(int depth, int bitsPerPixel) {
+  return QStringLiteral("この画面の画素の形式（深さ %1、%2 ビット）は読み取れません")
+      .arg(depth)
+      .arg(bitsPerPixel);
+}
+
+QString WaylandSession() {
+  return QStringLiteral(
+      "Wayland のセッションではデスクトップを写し取れません。X11 のセッションで起動してください"
+      "（QT_QPA_PLATFORM=xcb を指定すれば、このまま起動します）");
+}
+
 QString CannotWriteTo(const QString& path) {
   return QStringLiteral("%1 に書き込めません").arg(path);
 }

@@ -10,6 +10,10 @@ QString IoError(int code);                          // the four named texts, els
 QString JpegError(int code);                        // JPEG エラー #%d
 QString NotAnInteger(const QString& text);          // '%s' は整数ではありません
 QString CannotWriteTo(const QString& path);         // %s に書き込めません
+// The display's pixels are in a form the program does not read.
+QString UnreadableDisplay(int depth, int bitsPerPixel);
+// Under Wayland the X root window does not show the desktop.
+QString WaylandSession();
 
 // The error code shown for an errno value: the codes the messages know, any other errno as itself.
 int IoCodeFromErrno(int err);

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <memory>
 
+#include "core/app_error.h"
+#include "core/messages.h"
+#include "core/pixel_layout.h"
 #include "platform/x11.h"
 #include "platform/xcb_reply.h"
 
@@ -59,11 +62,22 @@ class ShmSegment {
   std::size_t size_ = 0;
 };
 
+bool IsCommon(const PixelLayout& l) {
+  if (l.mostSignificantByteFirst) return false;
+  if (l.bitsPerPixel == 32) return l.redMask == 0xFF0000 && l.greenMask == 0x00FF00 && l.blueMask == 0x0000FF;
+  return l.bitsPerPixel == 16 && l.redMask == 0xF800 && l.greenMask == 0x07E0 && l.blueMask == 0x001F;
+}
+
 class X11Screen final : public Screen {
  public:
-  X11Screen(xcb_connection_t* c, xcb_screen_t* screen, QRect onRoot, int bitsPerPixel,
+  X11Screen(xcb_connection_t* c, xcb_screen_t* screen, QRect onRoot, const PixelLayout& layout,
             GrabTransport transport)
-      : c_(c), root_(screen->root), depth_(screen->root_depth), bitsPerPixel_(bitsPerPixel), onRoot_(onRoot) {
+      : c_(c),
+        root_(screen->root),
+        depth_(screen->root_depth),
+        bitsPerPixel_(layout.bitsPerPixel),
+        layout_(layout),
+        onRoot_(onRoot) {
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
     useShm_ = transport == GrabTransport::SharedMemoryWherePossible && shm && shm->present;
   }
@@ -125,8 +139,16 @@ class X11Screen final : public Screen {
     CopyRows(xcb_get_image_data(reply.get()), Stride(source.width()), source.size(), image, target);
   }
 
-  // Rows of 32-bit pixels arrive as BGRX, exactly Format_RGB32; 16-bit ones as RGB565.
+  // Rows of 32-bit pixels arrive as BGRX, exactly Format_RGB32, and 16-bit ones as RGB565, on nearly
+  // every display; any other layout goes through its colour masks.
   void CopyRows(const uchar* data, std::size_t stride, QSize size, QImage& image, QPoint target) const {
+    if (!IsCommon(layout_)) {
+      for (int y = 0; y < size.height(); ++y)
+        ConvertRow(data + stride * std::size_t(y),
+                   reinterpret_cast<std::uint32_t*>(image.scanLine(target.y() + y)) + target.x(),
+                   size.width(), layout_);
+      return;
+    }
     if (bitsPerPixel_ == 32) {
       for (int y = 0; y < size.height(); ++y) {
         auto* row = reinterpret_cast<quint32*>(image.scanLine(target.y() + y)) + target.x();
@@ -147,10 +169,18 @@ class X11Screen final : public Screen {
   xcb_window_t root_;
   int depth_;
   int bitsPerPixel_;
+  PixelLayout layout_;
   QRect onRoot_;
   bool useShm_ = false;
   std::unique_ptr<ShmSegment> segment_;
 };
+
+const xcb_visualtype_t* RootVisual(const xcb_screen_t* screen) {
+  for (auto depth = xcb_screen_allowed_depths_iterator(screen); depth.rem; xcb_depth_next(&depth))
+    for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem; xcb_visualtype_next(&visual))
+      if (visual.data->visual_id == screen->root_visual) return visual.data;
+  return nullptr;
+}
 
 int BitsPerPixelOfDepth(const xcb_setup_t* setup, int depth) {
   for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
@@ -167,16 +197,26 @@ std::unique_ptr<Screen> CreateX11Screen(GrabTransport transport) {
   xcb_connection_t* c = x11->connection();
   const xcb_setup_t* setup = xcb_get_setup(c);
   xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
-  const int bitsPerPixel = BitsPerPixelOfDepth(setup, screen->root_depth);
-  // Pixels are read in the order of this machine: only a server of the same order can be read directly.
-  if ((bitsPerPixel != 32 && bitsPerPixel != 16) || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
-    return nullptr;
+  PixelLayout layout;
+  layout.bitsPerPixel = BitsPerPixelOfDepth(setup, screen->root_depth);
+  layout.mostSignificantByteFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+  const xcb_visualtype_t* visual = RootVisual(screen);
+  const bool trueColour = visual && (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+                                     visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR);
+  if (trueColour) {
+    layout.redMask = visual->red_mask;
+    layout.greenMask = visual->green_mask;
+    layout.blueMask = visual->blue_mask;
+  }
+  // A picture that silently came out black would be worse than none.
+  if (!trueColour || !CanConvert(layout))
+    throw AppError(msg::UnreadableDisplay(screen->root_depth, layout.bitsPerPixel));
   // Qt keeps a screen's top-left corner in device pixels and scales only its size.
   const QRect logical = primary->geometry();
   const qreal scale = primary->devicePixelRatio();
   const QRect onRoot(logical.topLeft(),
                      QSize(qRound(logical.width() * scale), qRound(logical.height() * scale)));
-  return std::make_unique<X11Screen>(c, screen, onRoot, bitsPerPixel, transport);
+  return std::make_unique<X11Screen>(c, screen, onRoot, layout, transport);
 }
 
 }  // namespace potrina

@@ -15,7 +15,8 @@ std::unique_ptr<HotKeyBackend> CreateX11HotKeys();
 
 // Grabs go through shared memory where the server can reach ours, else over the socket.
 enum class GrabTransport { SharedMemoryWherePossible, SocketOnly };
-// Null when the display's pixel layout is not one we read.
+// Null without an X display; fails with the message of an unreadable display when its pixels are in a
+// form we cannot read (a colour map, say).
 std::unique_ptr<Screen> CreateX11Screen(GrabTransport transport = GrabTransport::SharedMemoryWherePossible);
 
 }  // namespace potrina
