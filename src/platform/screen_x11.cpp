@@ -3,7 +3,6 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <QGuiApplication>
-#include <QScreen>
 
 #include <cstdlib>
 #include <cstring>
@@ -160,10 +159,9 @@ int BitsPerPixelOfDepth(const xcb_setup_t* setup, int depth) {
 
 }  // namespace
 
-std::unique_ptr<Screen> CreateX11Screen(GrabTransport transport) {
+std::unique_ptr<Screen> CreateX11Screen(const ScreenMapping& mapping, GrabTransport transport) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  QScreen* primary = QGuiApplication::primaryScreen();
-  if (!x11 || !x11->connection() || !primary) return nullptr;
+  if (!x11 || !x11->connection()) return nullptr;
   xcb_connection_t* c = x11->connection();
   const xcb_setup_t* setup = xcb_get_setup(c);
   xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
@@ -171,12 +169,7 @@ std::unique_ptr<Screen> CreateX11Screen(GrabTransport transport) {
   // Pixels are read in the order of this machine: only a server of the same order can be read directly.
   if ((bitsPerPixel != 32 && bitsPerPixel != 16) || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
     return nullptr;
-  // Qt keeps a screen's top-left corner in device pixels and scales only its size.
-  const QRect logical = primary->geometry();
-  const qreal scale = primary->devicePixelRatio();
-  const QRect onRoot(logical.topLeft(),
-                     QSize(qRound(logical.width() * scale), qRound(logical.height() * scale)));
-  return std::make_unique<X11Screen>(c, screen, onRoot, bitsPerPixel, transport);
+  return std::make_unique<X11Screen>(c, screen, mapping.DeviceGeometry(), bitsPerPixel, transport);
 }
 
 }  // namespace potrina

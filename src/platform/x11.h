@@ -4,18 +4,20 @@
 
 #include "platform/hotkey_backend.h"
 #include "platform/screen.h"
+#include "platform/screen_mapping.h"
 #include "platform/window_system.h"
 
 namespace potrina {
 
 // Both need the application running on the xcb platform; they share its connection, so a grab sees
 // everything the program sent the server before it.
-std::unique_ptr<WindowSystem> CreateX11WindowSystem();
+std::unique_ptr<WindowSystem> CreateX11WindowSystem(const ScreenMapping& mapping);
 std::unique_ptr<HotKeyBackend> CreateX11HotKeys();
 
 // Grabs go through shared memory where the server can reach ours, else over the socket.
 enum class GrabTransport { SharedMemoryWherePossible, SocketOnly };
-// Null when the display's pixel layout is not one we read.
-std::unique_ptr<Screen> CreateX11Screen(GrabTransport transport = GrabTransport::SharedMemoryWherePossible);
+// The primary monitor of the mapping; null when the display's pixel layout is not one we read.
+std::unique_ptr<Screen> CreateX11Screen(const ScreenMapping& mapping,
+                                        GrabTransport transport = GrabTransport::SharedMemoryWherePossible);
 
 }  // namespace potrina
