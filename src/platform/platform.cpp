@@ -9,9 +9,9 @@ namespace potrina {
 Platform CreatePlatform() {
   Platform platform;
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    platform.windows = CreateX11WindowSystem();
+    platform.windows = CreateX11WindowSystem(platform.mapping);
     platform.hotKeys = CreateX11HotKeys();
-    if (auto screen = CreateX11Screen()) platform.screen = std::move(screen);
+    if (auto screen = CreateX11Screen(platform.mapping)) platform.screen = std::move(screen);
   }
   return platform;
 }

@@ -4,12 +4,14 @@
 
 #include "platform/hotkey_backend.h"
 #include "platform/screen.h"
+#include "platform/screen_mapping.h"
 #include "platform/window_system.h"
 
 namespace potrina {
 
 // The platform services the windows use, chosen once at start.
 struct Platform {
+  ScreenMapping mapping = PrimaryScreenMapping();
   std::unique_ptr<Screen> screen = std::make_unique<BlankScreen>();
   std::unique_ptr<WindowSystem> windows = std::make_unique<NullWindowSystem>();
   std::unique_ptr<HotKeyBackend> hotKeys = std::make_unique<NullHotKeyBackend>();

@@ -3,7 +3,6 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <QGuiApplication>
-#include <QScreen>
 
 #include <cstdlib>
 #include <cstring>
@@ -190,10 +189,9 @@ int BitsPerPixelOfDepth(const xcb_setup_t* setup, int depth) {
 
 }  // namespace
 
-std::unique_ptr<Screen> CreateX11Screen(GrabTransport transport) {
+std::unique_ptr<Screen> CreateX11Screen(const ScreenMapping& mapping, GrabTransport transport) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  QScreen* primary = QGuiApplication::primaryScreen();
-  if (!x11 || !x11->connection() || !primary) return nullptr;
+  if (!x11 || !x11->connection()) return nullptr;
   xcb_connection_t* c = x11->connection();
   const xcb_setup_t* setup = xcb_get_setup(c);
   xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
@@ -211,12 +209,7 @@ std::unique_ptr<Screen> CreateX11Screen(GrabTransport transport) {
   // A picture that silently came out black would be worse than none.
   if (!trueColour || !CanConvert(layout))
     throw AppError(msg::UnreadableDisplay(screen->root_depth, layout.bitsPerPixel));
-  // Qt keeps a screen's top-left corner in device pixels and scales only its size.
-  const QRect logical = primary->geometry();
-  const qreal scale = primary->devicePixelRatio();
-  const QRect onRoot(logical.topLeft(),
-                     QSize(qRound(logical.width() * scale), qRound(logical.height() * scale)));
-  return std::make_unique<X11Screen>(c, screen, onRoot, layout, transport);
+  return std::make_unique<X11Screen>(c, screen, mapping.DeviceGeometry(), layout, transport);
 }
 
 }  // namespace potrina

@@ -3,7 +3,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -30,7 +29,8 @@ xcb_atom_t InternAtom(xcb_connection_t* c, std::string_view name) {
 
 class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventFilter {
  public:
-  explicit X11WindowSystem(xcb_connection_t* connection) : c_(connection) {
+  X11WindowSystem(xcb_connection_t* connection, const ScreenMapping& mapping)
+      : c_(connection), mapping_(mapping) {
     if (const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c_, &xcb_input_id); xi && xi->present)
       xinputOpcode_ = xi->major_opcode;
     netWmState_ = InternAtom(c_, "_NET_WM_STATE");
@@ -96,7 +96,9 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
   }
 
   // A passive grab on the root is found before any the window manager holds on a frame below it, so
-  // the press comes to us; owner events hand it to whichever of our windows is under the pointer.
+  // the press comes to us first. The grab freezes the pointer until we have looked at the press: one
+  // over our windows we keep, any other we replay, and the window manager's own grab takes it as if
+  // ours were not there (its Alt drags on the other monitors go on working).
   // Qt reads the pointer through XInput 2, so the grab is an XInput 2 grab: a core one would deliver
   // core events that Qt never asked for.
   void HoldAltDrags() override {
@@ -110,7 +112,7 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
           c_,
           xcb_input_xi_passive_grab_device(
               c_, XCB_CURRENT_TIME, root_, XCB_NONE, button, XCB_INPUT_DEVICE_ALL_MASTER,
-              uint16_t(modifiers.size()), 1, XCB_INPUT_GRAB_TYPE_BUTTON, XCB_INPUT_GRAB_MODE_22_ASYNC,
+              uint16_t(modifiers.size()), 1, XCB_INPUT_GRAB_TYPE_BUTTON, XCB_INPUT_GRAB_MODE_22_SYNC,
               XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_OWNER_OWNER, &mask, modifiers.data()),
           nullptr));
     }
@@ -139,29 +141,37 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
       return false;
     // Presses, releases and moves share one layout.
     auto* pointer = reinterpret_cast<xcb_input_button_press_event_t*>(event);
-    if (kind == XCB_INPUT_BUTTON_PRESS && pointer->event == root_) HandToOurWindow(pointer);
+    if (kind == XCB_INPUT_BUTTON_PRESS && pointer->event == root_) {
+      // Only our grab reports presses on the root; the pointer waits for our word.
+      const bool ours = HandToOurWindow(pointer);
+      xcb_input_xi_allow_events(c_, pointer->time, pointer->deviceid,
+                                ours ? XCB_INPUT_EVENT_MODE_ASYNC_DEVICE : XCB_INPUT_EVENT_MODE_REPLAY_DEVICE,
+                                0, root_);
+      xcb_flush(c_);
+      if (!ours) return true;
+    }
     Remember(*pointer);
     return false;
   }
 
   // The press that sets off an Alt grab is reported on the root, where Qt looks for no window of its
   // own; hand it to our window under the pointer, as if it had been pressed there. What follows the
-  // press already arrives on that window.
-  void HandToOurWindow(xcb_input_button_press_event_t* press) {
+  // press already arrives on that window. False when none of ours is there.
+  bool HandToOurWindow(xcb_input_button_press_event_t* press) {
     const QPoint onRoot(press->root_x >> 16, press->root_y >> 16);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal scale = screen ? screen->devicePixelRatio() : 1.0;
-    QWindow* window =
-        QGuiApplication::topLevelAt(QPoint(qRound(onRoot.x() / scale), qRound(onRoot.y() / scale)));
-    if (!window) return;
+    // Our windows lie on the primary monitor only; anywhere else is nobody's here.
+    if (!mapping_.DeviceGeometry().contains(onRoot)) return false;
+    QWindow* window = QGuiApplication::topLevelAt(mapping_.LogicalFromDevice(onRoot));
+    if (!window) return false;
     const xcb_window_t target = xcb_window_t(window->winId());
     XcbReply<xcb_translate_coordinates_reply_t> local(xcb_translate_coordinates_reply(
         c_, xcb_translate_coordinates(c_, root_, target, int16_t(onRoot.x()), int16_t(onRoot.y())), nullptr));
-    if (!local) return;
+    if (!local) return false;
     press->event = target;
     press->child = XCB_WINDOW_NONE;
     press->event_x = (int32_t(local->dst_x) << 16) | (press->root_x & 0xFFFF);
     press->event_y = (int32_t(local->dst_y) << 16) | (press->root_y & 0xFFFF);
+    return true;
   }
 
   void Remember(const xcb_input_button_press_event_t& pointer) {
@@ -229,6 +239,7 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
   }
 
   xcb_connection_t* c_;
+  ScreenMapping mapping_;
   std::uint8_t xinputOpcode_ = 0;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   bool holding_ = false;
@@ -240,10 +251,10 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
 
 }  // namespace
 
-std::unique_ptr<WindowSystem> CreateX11WindowSystem() {
+std::unique_ptr<WindowSystem> CreateX11WindowSystem(const ScreenMapping& mapping) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (!x11 || !x11->connection()) return std::make_unique<NullWindowSystem>();
-  return std::make_unique<X11WindowSystem>(x11->connection());
+  return std::make_unique<X11WindowSystem>(x11->connection(), mapping);
 }
 
 }  // namespace potrina

@@ -69,12 +69,11 @@ void EraserBlock::TakeNormalSize(QSize pixels) {
 }
 
 void EraserBlock::Park() {
-  const QSize screen = overlay_.ScreenSize();
-  MoveToPixel(QPoint(screen.width() + 10, screen.height() + 10));
+  MoveToPixel(overlay_.Mapping().SurfaceOutsideAllMonitors(10));
 }
 
-void EraserBlock::BringTo(QPoint screenPixel) {
-  MoveToPixel(screenPixel);
+void EraserBlock::BringTo(QPoint surfacePixel) {
+  MoveToPixel(surfacePixel);
   raise();
   activateWindow();
 }
@@ -88,7 +87,7 @@ void EraserBlock::PopupMenu1Popup() {
 }
 
 void EraserBlock::SizeMenuClick() {
-  const QSize current = PixelGeometry().size();
+  const QSize current = SurfaceGeometry().size();
   if (FNormalSize) {
     SetPixelSize(current * 2);
     FNormalSize = false;
@@ -99,10 +98,9 @@ void EraserBlock::SizeMenuClick() {
   PopupMenu1Popup();
 }
 
-// Sizes and places are screen pixels; Qt's are scaled by the overlay's factor.
-void EraserBlock::MoveToPixel(QPoint screenPixel) {
-  const double scale = overlay_.SurfaceScale();
-  move(int(std::lround(screenPixel.x() / scale)), int(std::lround(screenPixel.y() / scale)));
+// Sizes and places are the overlay's surface pixels; Qt's are scaled and global.
+void EraserBlock::MoveToPixel(QPoint surfacePixel) {
+  move(overlay_.Mapping().LogicalFromSurface(surfacePixel));
 }
 
 void EraserBlock::SetPixelSize(QSize pixels) {
@@ -119,16 +117,16 @@ void EraserBlock::SetPixelSize(QSize pixels) {
   image1_->setGeometry(QRect(QPoint(0, 0), logical));
 }
 
-QRect EraserBlock::PixelGeometry() const {
+QRect EraserBlock::SurfaceGeometry() const {
   const double scale = overlay_.SurfaceScale();
   const QRect g = geometry();
-  return QRect(int(std::lround(g.x() * scale)), int(std::lround(g.y() * scale)),
-               int(std::lround(g.width() * scale)), int(std::lround(g.height() * scale)));
+  return QRect(overlay_.Mapping().SurfaceFromLogical(g.topLeft()),
+               QSize(int(std::lround(g.width() * scale)), int(std::lround(g.height() * scale))));
 }
 
 void EraserBlock::UncoverLastPlace() {
   if (!shownAt_.isEmpty()) overlay_.InvalidateArea(shownAt_);
-  shownAt_ = isVisible() ? PixelGeometry() : QRect();
+  shownAt_ = isVisible() ? SurfaceGeometry() : QRect();
 }
 
 void EraserBlock::moveEvent(QMoveEvent* event) {
@@ -143,7 +141,7 @@ void EraserBlock::resizeEvent(QResizeEvent* event) {
 
 void EraserBlock::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  shownAt_ = PixelGeometry();
+  shownAt_ = SurfaceGeometry();
 }
 
 void EraserBlock::hideEvent(QHideEvent* event) {

@@ -29,16 +29,16 @@ class EraserBlock : public QWidget {
   void PopupMenu1Popup();
   void SizeMenuClick();
 
-  // Just beyond the bottom-right corner of the screen, wholly out of sight.
+  // Beyond the bottom-right corner of all monitors, wholly out of sight.
   void Park();
-  // Top-left corner at a screen point, in front.
-  void BringTo(QPoint screenPixel);
-  // Screen pixels, kept within what a window can be; doubling from any size stays exact.
+  // Top-left corner at a point of the overlay's surface, in front.
+  void BringTo(QPoint surfacePixel);
+  // Surface pixels, kept within what a window can be; doubling from any size stays exact.
   void SetPixelSize(QSize pixels);
   // The size of the settings, undoubled.
   void TakeNormalSize(QSize pixels);
-  // Position and size in screen pixels.
-  QRect PixelGeometry() const;
+  // Position and size in the overlay's surface pixels, where it uncovers what it passed over.
+  QRect SurfaceGeometry() const;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -51,7 +51,7 @@ class EraserBlock : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  void MoveToPixel(QPoint screenPixel);
+  void MoveToPixel(QPoint surfacePixel);
   void UncoverLastPlace();
 
   Overlay& overlay_;
@@ -60,7 +60,7 @@ class EraserBlock : public QWidget {
   QAction* sizeMenu_;
   bool dragging_ = false;
   QPoint grabOffset_;
-  // Where the block was last seen on screen; the overlay repaints it once the block has left.
+  // Where the block was last seen on the surface; the overlay repaints it once the block has left.
   QRect shownAt_;
 };
 

@@ -59,7 +59,8 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       platform_(platform),
       owner_(owner),
-      screen_(std::make_unique<FlushingScreen>(*this, *platform.screen)) {
+      screen_(std::make_unique<FlushingScreen>(*this, *platform.screen)),
+      scale_(platform.mapping.scale) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kAppTitle);
   setWindowIcon(ProgramIcon());
@@ -74,7 +75,6 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
   setFocusPolicy(Qt::StrongFocus);
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    scale_ = screen->devicePixelRatio();
     // Points in the screen's own pixels: Qt's logical DPI is per scaled unit.
     canvas.PixelsPerInch = screen->logicalDotsPerInch() * scale_;
   }
@@ -101,10 +101,8 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
 }
 
 void Overlay::CoverPrimaryScreen() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
   // Set outright: without a window manager a full-screen request does nothing.
-  setGeometry(screen->geometry());
+  setGeometry(platform_.mapping.LogicalGeometry());
   surface = QImage(screen_->Size(), QImage::Format_RGB32);
   InvalidateArea(surface.rect());
 }
@@ -182,9 +180,7 @@ void Overlay::PopupMenu1Popup() {
 
 void Overlay::N8Click() {
   if (!eraserBlock_) return;
-  const QPoint pointer = QCursor::pos();
-  eraserBlock_->BringTo(
-      QPoint(int(std::lround(pointer.x() * scale_)), int(std::lround(pointer.y() * scale_))));
+  eraserBlock_->BringTo(platform_.mapping.SurfaceFromLogical(QCursor::pos()));
 }
 
 void Overlay::K2Click() {

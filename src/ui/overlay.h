@@ -87,6 +87,8 @@ class Overlay : public QWidget, private GestureHost {
 
   // Surface pixels per widget pixel.
   double SurfaceScale() const { return scale_; }
+  // Where the surface lies on the desktop.
+  const ScreenMapping& Mapping() const { return platform_.mapping; }
   // The primary screen in its own pixels.
   QSize ScreenSize() const { return screen_->Size(); }
 
@@ -121,7 +123,7 @@ class Overlay : public QWidget, private GestureHost {
   EraserBlock* eraserBlock_ = nullptr;
   // Every grab goes through here, so it sees what was drawn just before.
   std::unique_ptr<Screen> screen_;
-  double scale_ = 1.0;
+  const double scale_;
   QRegion unflushed_;
   Gestures gestures_{state, canvas, *this};
 };

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <memory>
 #include <optional>
 
@@ -36,10 +37,28 @@ class OverlayOnX : public ::testing::Test {
 
   void PrepareDesktop() {
     ASSERT_TRUE(x_.ok());
+    primary_ = PrimaryMonitor();
     x_.SetRootPicture(DesktopPicture(x_.RootSize()));
     // The desktop as it is, the tray host's panel included.
-    desktop_ = x_.GrabRoot();
+    desktop_ = Shot();
   }
+
+  // The primary monitor on the root, as RandR names it with a "*"; the whole root where none is.
+  QRect PrimaryMonitor() const {
+    QProcess xrandr;
+    xrandr.start("xrandr", {"--listmonitors"});
+    xrandr.waitForFinished();
+    static const QRegularExpression primary(QStringLiteral(R"(\*\S+\s+(\d+)/\d+x(\d+)/\d+\+(\d+)\+(\d+))"));
+    const QRegularExpressionMatch m = primary.match(QString::fromLocal8Bit(xrandr.readAllStandardOutput()));
+    if (!m.hasMatch()) return QRect(QPoint(0, 0), x_.RootSize());
+    return QRect(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+  }
+
+  // What the primary monitor shows, or an area of it; coordinates from its top-left corner.
+  QImage Shot(QRect area = {}) const {
+    return x_.GrabRoot(area.isNull() ? primary_ : area.translated(primary_.topLeft()));
+  }
+  QPoint OnRoot(QPoint onPrimary) const { return onPrimary + primary_.topLeft(); }
 
   void WaitForTheOverlay() {
     ASSERT_TRUE(WaitUntil([&] {
@@ -114,10 +133,19 @@ class OverlayOnX : public ::testing::Test {
 
   bool InFrontWithTheFocus() const { return x_.TopClient() == *overlay_ && x_.FocusedClient() == *overlay_; }
 
-  // A drag with the button (1 left, 3 right) and, when given, a modifier key held throughout.
+  // A drag on the primary monitor with the button (1 left, 3 right) and, when given, a modifier key
+  // held throughout.
   void Drag(std::initializer_list<QPoint> points, const char* button = "1", const char* key = nullptr) {
+    DragOnRoot(points, primary_.topLeft(), button, key);
+  }
+  void LeftDrag(std::initializer_list<QPoint> points) { Drag(points); }
+
+  // The same through points offset on the root.
+  void DragOnRoot(std::initializer_list<QPoint> points, QPoint offset, const char* button = "1",
+                  const char* key = nullptr) {
     QStringList arguments;
     auto moveTo = [&](QPoint p) {
+      p += offset;
       arguments << "mousemove" << QString::number(p.x()) << QString::number(p.y());
     };
     const QPoint* p = points.begin();
@@ -136,7 +164,6 @@ class OverlayOnX : public ::testing::Test {
     if (key) arguments << "keyup" << key;
     ASSERT_EQ(RunTool("xdotool", arguments), 0);
   }
-  void LeftDrag(std::initializer_list<QPoint> points) { Drag(points); }
 
   // Waits for the program to end by itself; its exit code, or -1.
   int WaitForExit() {
@@ -146,6 +173,9 @@ class OverlayOnX : public ::testing::Test {
   }
 
   XDisplay x_;
+  // Where the overlay belongs; its own coordinates are counted from here.
+  QRect primary_;
+  // What the primary monitor showed before the program started.
   QImage desktop_;
   std::unique_ptr<Program> program_;
   std::optional<xcb_window_t> overlay_;

@@ -15,7 +15,8 @@
 using namespace potrina;
 using namespace potrina::test;
 
-// The eraser block over the real overlay, offscreen, at the primary screen's size.
+// The eraser block over the real overlay, offscreen, at the primary screen's size; run once more with
+// the primary screen right of another.
 class EraserBlockTest : public OverlayTestBase {
   Q_OBJECT
 
@@ -28,9 +29,9 @@ class EraserBlockTest : public OverlayTestBase {
   void cleanup() { EndRun(); }
 
   void startsParkedOutOfSightAtTheConfiguredSize() {
-    const QSize screen = overlay_->ScreenSize();
     QCOMPARE(block_->objectName(), QStringLiteral("Form5"));
-    QCOMPARE(block_->PixelGeometry(), QRect(screen.width() + 10, screen.height() + 10, 55, 28));
+    QVERIFY(OnNoScreen(block_));
+    QCOMPARE(block_->SurfaceGeometry().size(), QSize(55, 28));
     QVERIFY(block_->FNormalSize);
     auto* image = block_->findChild<QLabel*>("Image1");
     QVERIFY(image && !image->pixmap().isNull());
@@ -44,7 +45,7 @@ class EraserBlockTest : public OverlayTestBase {
     auto* menu = block_->findChild<QMenu*>("PopupMenu1");
     auto* item = block_->findChild<QAction*>("SizeMenu");
     QVERIFY(menu && item);
-    const QPoint topLeft = block_->PixelGeometry().topLeft();
+    const QPoint topLeft = block_->SurfaceGeometry().topLeft();
     const struct {
       QString caption;
       QSize sizeAfter;
@@ -53,8 +54,8 @@ class EraserBlockTest : public OverlayTestBase {
       block_->PopupMenu1Popup();
       QCOMPARE(item->text(), step.caption);
       item->trigger();
-      QCOMPARE(block_->PixelGeometry().size(), step.sizeAfter);
-      QCOMPARE(block_->PixelGeometry().topLeft(), topLeft);
+      QCOMPARE(block_->SurfaceGeometry().size(), step.sizeAfter);
+      QCOMPARE(block_->SurfaceGeometry().topLeft(), topLeft);
     }
   }
 
@@ -62,16 +63,16 @@ class EraserBlockTest : public OverlayTestBase {
     block_->SetPixelSize({31, 15});
     block_->FNormalSize = false;
     block_->SizeMenuClick();
-    QCOMPARE(block_->PixelGeometry().size(), QSize(15, 7));
+    QCOMPARE(block_->SurfaceGeometry().size(), QSize(15, 7));
   }
 
   void aLeftDragMovesItARightPressOpensTheMenuInPlaceAMiddlePressDoesNothing() {
     block_->BringTo({200, 200});
-    QTRY_COMPARE(block_->PixelGeometry().topLeft(), QPoint(200, 200));
+    QTRY_COMPARE(block_->SurfaceGeometry().topLeft(), QPoint(200, 200));
     Press(block_, {10, 10}, Qt::LeftButton, Qt::LeftButton);
     Move(block_, {40, 30}, Qt::LeftButton);
     Release(block_, {40, 30}, Qt::LeftButton, Qt::NoButton);
-    QTRY_COMPARE(block_->PixelGeometry().topLeft(), QPoint(230, 220));
+    QTRY_COMPARE(block_->SurfaceGeometry().topLeft(), QPoint(230, 220));
 
     bool menuShown = false;
     QTimer::singleShot(0, [&] {
@@ -87,15 +88,14 @@ class EraserBlockTest : public OverlayTestBase {
     Press(block_, {10, 10}, Qt::MiddleButton, Qt::MiddleButton);
     Move(block_, {60, 60}, Qt::MiddleButton);
     QCoreApplication::processEvents();
-    QCOMPARE(block_->PixelGeometry().topLeft(), QPoint(230, 220));
+    QCOMPARE(block_->SurfaceGeometry().topLeft(), QPoint(230, 220));
   }
 
   void aDoubleClickParksItWhateverItsSize() {
     block_->BringTo({200, 200});
     block_->SizeMenuClick();
     DoubleClickPress(block_, {5, 5}, Qt::LeftButton);
-    const QSize screen = overlay_->ScreenSize();
-    QTRY_COMPARE(block_->PixelGeometry().topLeft(), QPoint(screen.width() + 10, screen.height() + 10));
+    QTRY_VERIFY(OnNoScreen(block_));
   }
 
   void itsPathErasesExactlyWhereItWasAndNothingElse() {
@@ -106,15 +106,15 @@ class EraserBlockTest : public OverlayTestBase {
     const QImage annotated = o.surface;
 
     block_->BringTo({100, 150});
-    QTRY_COMPARE(block_->PixelGeometry().topLeft(), QPoint(100, 150));
-    QRect erased = block_->PixelGeometry();
+    QTRY_COMPARE(block_->SurfaceGeometry().topLeft(), QPoint(100, 150));
+    QRect erased = block_->SurfaceGeometry();
     for (int x = 140; x <= 300; x += 40) {
       block_->BringTo({x, 150});
-      QTRY_COMPARE(block_->PixelGeometry().topLeft(), QPoint(x, 150));
-      erased |= block_->PixelGeometry();
+      QTRY_COMPARE(block_->SurfaceGeometry().topLeft(), QPoint(x, 150));
+      erased |= block_->SurfaceGeometry();
     }
     block_->Park();
-    QTRY_VERIFY(block_->PixelGeometry().topLeft().x() > o.ScreenSize().width());
+    QTRY_VERIFY(OnNoScreen(block_));
 
     for (int y = 90; y <= 310; y += 5)
       for (int x = 40; x <= 620; x += 3) {
@@ -129,7 +129,7 @@ class EraserBlockTest : public OverlayTestBase {
     LeftDrag(&o, {{100, 110}, {300, 110}});
     block_->BringTo({100, 100});
     block_->SizeMenuClick();  // 110 x 56 over the stroke
-    QTRY_COMPARE(block_->PixelGeometry().size(), QSize(110, 56));
+    QTRY_COMPARE(block_->SurfaceGeometry().size(), QSize(110, 56));
     const QImage covered = o.surface;
     block_->SizeMenuClick();  // back to 55 x 28: the right part is uncovered
     QCOMPARE(o.surface.pixel(180, 110), clean.pixel(180, 110));

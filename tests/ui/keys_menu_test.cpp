@@ -139,8 +139,7 @@ class KeysMenuTest : public OverlayTestBase {
     block_->BringTo({300, 300});
     QTest::keyClick(overlay_, Qt::Key_F8);
     OpenMenuAndClose();
-    const QSize screen = overlay_->ScreenSize();
-    QTRY_COMPARE(block_->PixelGeometry().topLeft(), QPoint(screen.width() + 10, screen.height() + 10));
+    QTRY_VERIFY(OnNoScreen(block_));
     QCOMPARE(CheckedColours(), QStringList{"N20"});
   }
 
@@ -165,7 +164,7 @@ class KeysMenuTest : public OverlayTestBase {
   void theEraserItemPutsTheBlockAtThePointer() {
     QCursor::setPos(overlay_->mapToGlobal(QPoint(222, 111)));
     overlay_->findChild<QAction*>("N8")->trigger();
-    QTRY_COMPARE(block_->PixelGeometry().topLeft(), QPoint(222, 111) * overlay_->SurfaceScale());
+    QTRY_COMPARE(block_->SurfaceGeometry().topLeft(), QPoint(222, 111) * overlay_->SurfaceScale());
   }
 
   void theLastItemClosesTheOverlay() {

@@ -73,7 +73,7 @@ class SettingsFlowTest : public OverlayTestBase {
     QCOMPARE(overlay_->surface, annotated);
     QVERIFY(block_->isVisible());
     const QSize screen = overlay_->ScreenSize();
-    QCOMPARE(block_->PixelGeometry().topLeft(), QPoint(screen.width() + 10, screen.height() + 10));
+    QCOMPARE(block_->SurfaceGeometry().topLeft(), QPoint(screen.width() + 10, screen.height() + 10));
     QVERIFY(errors_->shown().isEmpty());
   }
 
@@ -147,13 +147,13 @@ class SettingsFlowTest : public OverlayTestBase {
     QFETCH(QSize, size);
     QFETCH(bool, normal);
     block_->SizeMenuClick();
-    QCOMPARE(block_->PixelGeometry().size(), QSize(110, 56));
+    QCOMPARE(block_->SurfaceGeometry().size(), QSize(110, 56));
     OpenSettings("K3", [&](SettingsDialog* dialog) {
       dialog->findChild<QLineEdit*>("Edit3")->setText("80");
       dialog->findChild<QLineEdit*>("Edit2")->setText("40");
       Click(dialog, close == int(Close::Ok) ? "Button1" : "Button2");
     });
-    QCOMPARE(block_->PixelGeometry().size(), size);
+    QCOMPARE(block_->SurfaceGeometry().size(), size);
     QCOMPARE(block_->FNormalSize, normal);
   }
 
@@ -181,11 +181,11 @@ class SettingsFlowTest : public OverlayTestBase {
     QVERIFY(errors_->shown().isEmpty());
     QCOMPARE(overlay_->state.FEraserWidth, width.toInt());
     QCOMPARE(overlay_->state.FEraserHeight, height.toInt());
-    QCOMPARE(block_->PixelGeometry().size(), shown);
+    QCOMPARE(block_->SurfaceGeometry().size(), shown);
     block_->SizeMenuClick();
-    QCOMPARE(block_->PixelGeometry().size(), shown * 2);
+    QCOMPARE(block_->SurfaceGeometry().size(), shown * 2);
     block_->SizeMenuClick();
-    QCOMPARE(block_->PixelGeometry().size(), shown);
+    QCOMPARE(block_->SurfaceGeometry().size(), shown);
   }
 
   void fromTheTrayWhileResidentOnlyTheStateChanges() {
@@ -208,7 +208,7 @@ class SettingsFlowTest : public OverlayTestBase {
     platform_.hotKeys->onPressed(1);
     QVERIFY(overlay_->isVisible());
     QCOMPARE(screen_->grabs, grabs + 1);
-    QCOMPARE(block_->PixelGeometry().width(), 70);
+    QCOMPARE(block_->SurfaceGeometry().width(), 70);
   }
 
   // Shown over the dialog, the overlay would wait for a dialog it hides.

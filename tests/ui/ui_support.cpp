@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -51,6 +53,12 @@ int CountDifferences(const QImage& a, const QImage& b) {
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
   return count;
+}
+
+bool OnNoScreen(const QWidget* window) {
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen->geometry().intersects(window->geometry())) return false;
+  return true;
 }
 
 QImage PatternDesktop(QSize size, int seed) {

@@ -43,6 +43,9 @@ void WhenModalOpens(std::function<void(Dialog*)> act) {
 
 int CountDifferences(const QImage& a, const QImage& b);
 
+// The window overlaps none of the screens, whatever their arrangement.
+bool OnNoScreen(const QWidget* window);
+
 // A fresh current folder for the working files, left again with the object.
 class TemporaryCurrentFolder {
  public:

@@ -66,7 +66,8 @@ class X11ScreenTest : public QObject {
   void grabsExactlyWhatIsOnScreen() {
     QFETCH(bool, socketOnly);
     auto screen =
-        CreateX11Screen(socketOnly ? GrabTransport::SocketOnly : GrabTransport::SharedMemoryWherePossible);
+        CreateX11Screen(PrimaryScreenMapping(),
+                        socketOnly ? GrabTransport::SocketOnly : GrabTransport::SharedMemoryWherePossible);
     QVERIFY(screen);
     QCOMPARE(screen->Size(), x_.RootSize());
     QCOMPARE(screen->Depth(), 24);
@@ -78,7 +79,7 @@ class X11ScreenTest : public QObject {
   }
 
   void pixelsOutsideTheScreenAreBlack() {
-    auto screen = CreateX11Screen();
+    auto screen = CreateX11Screen(PrimaryScreenMapping());
     const QSize size = screen->Size();
     const QImage onScreen = x_.GrabRoot();
     const QImage corner = GrabScreenRect(*screen, 50, 40, -10, -20);

@@ -1,0 +1,56 @@
+#include "platform/screen_mapping.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+namespace potrina {
+namespace {
+
+int Round(double value) {
+  return int(std::lround(value));
+}
+
+// Qt keeps a screen's top-left corner in device pixels and scales only what lies beyond it.
+QRect DeviceGeometryOf(const QScreen& screen) {
+  const QRect logical = screen.geometry();
+  const double scale = screen.devicePixelRatio();
+  return QRect(logical.topLeft(), QSize(Round(logical.width() * scale), Round(logical.height() * scale)));
+}
+
+}  // namespace
+
+QRect ScreenMapping::LogicalGeometry() const {
+  return QRect(origin, QSize(Round(size.width() / scale), Round(size.height() / scale)));
+}
+
+QPoint ScreenMapping::SurfaceFromLogical(QPointF logical) const {
+  return QPoint(Round((logical.x() - origin.x()) * scale), Round((logical.y() - origin.y()) * scale));
+}
+
+QPoint ScreenMapping::LogicalFromSurface(QPoint surface) const {
+  return origin + QPoint(Round(surface.x() / scale), Round(surface.y() / scale));
+}
+
+QPoint ScreenMapping::SurfaceOutsideAllMonitors(int margin) const {
+  const QRect all = desktop | DeviceGeometry();
+  return SurfaceFromDevice(QPoint(all.x() + all.width() + margin, all.y() + all.height() + margin));
+}
+
+ScreenMapping PrimaryScreenMapping() {
+  ScreenMapping mapping;
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary) {
+    mapping.size = QSize(640, 480);
+    mapping.desktop = mapping.DeviceGeometry();
+    return mapping;
+  }
+  const QRect device = DeviceGeometryOf(*primary);
+  mapping.origin = device.topLeft();
+  mapping.scale = primary->devicePixelRatio();
+  mapping.size = device.size();
+  for (const QScreen* screen : QGuiApplication::screens()) mapping.desktop |= DeviceGeometryOf(*screen);
+  return mapping;
+}
+
+}  // namespace potrina

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QSize>
+
+namespace potrina {
+
+// Where the primary monitor lies and how Qt scales it. Three kinds of coordinates meet here:
+//   device:  pixels of the whole desktop (the X root window), any monitor;
+//   logical: Qt's global positions, scaled units whose origin is still the monitor's device corner;
+//   surface: pixels of the primary monitor counted from its own top-left corner, as the overlay's
+//            picture holds them.
+// Every conversion between them goes through this one object.
+struct ScreenMapping {
+  // The primary monitor's top-left corner in device pixels.
+  QPoint origin;
+  // Device pixels per logical unit.
+  double scale = 1.0;
+  // The primary monitor in its own pixels.
+  QSize size;
+  // All monitors together, in device pixels.
+  QRect desktop;
+
+  QRect DeviceGeometry() const { return QRect(origin, size); }
+  QRect LogicalGeometry() const;
+
+  QPoint SurfaceFromDevice(QPoint device) const { return device - origin; }
+  QPoint DeviceFromSurface(QPoint surface) const { return surface + origin; }
+  QPoint SurfaceFromLogical(QPointF logical) const;
+  QPoint LogicalFromSurface(QPoint surface) const;
+  QPoint LogicalFromDevice(QPoint device) const { return LogicalFromSurface(SurfaceFromDevice(device)); }
+
+  // Beyond the bottom-right corner of every monitor: a window there is on none of them.
+  QPoint SurfaceOutsideAllMonitors(int margin) const;
+};
+
+// The primary screen as the toolkit reports it (on X11, from the RandR monitors); one monitor of 640x480
+// at the origin when there is none.
+ScreenMapping PrimaryScreenMapping();
+
+}  // namespace potrina
