@@ -30,7 +30,7 @@ deb: build
 bench: build
 	scripts/bench
 
-# Runs the BMP reader and the settings file's reader under libFuzzer with the sanitizers, each for
+# Runs the BMP reader, the settings file's reader and the drawing with what it reads under libFuzzer with the sanitizers, each for
 # FUZZ_SECONDS; new finds land in build-fuzz/corpus/<seeds>.
 fuzz_run = mkdir -p build-fuzz/corpus/$(2) && \
 	build-fuzz/tests/fuzz/$(1) build-fuzz/corpus/$(2) tests/fuzz/corpus/$(2) -max_total_time=$(FUZZ_SECONDS) -max_len=4096
@@ -41,6 +41,7 @@ fuzz: deps
 	cmake --build build-fuzz -j$(JOBS)
 	$(call fuzz_run,bmp_reader_fuzz,bmp)
 	$(call fuzz_run,ini_fuzz,ini)
+	$(call fuzz_run,settings_fuzz,settings)
 
 # The whole suite, end-to-end included, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
 # folder of its own; any report fails the test that caused it.

@@ -53,7 +53,9 @@ Qt::PenStyle ToQtStyle(TPenStyle style) {
 QFont ToQFont(const TFont& font, double pixelsPerInch) {
   QFont qfont(font.Name);
   const int points = font.Size > 0 ? font.Size : TFont{}.Size;
-  qfont.setPixelSize(std::max(1, int(std::lround(points * pixelsPerInch / 72.0))));
+  // A size from a settings file may be anything; beyond a few screens' height glyphs show nothing more.
+  constexpr double kLargestPixelSize = 16384.0;
+  qfont.setPixelSize(int(std::lround(std::clamp(points * pixelsPerInch / 72.0, 1.0, kLargestPixelSize))));
   qfont.setBold(font.Style & fsBold);
   qfont.setItalic(font.Style & fsItalic);
   qfont.setUnderline(font.Style & fsUnderline);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QImage>
+#include <QString>
+
+#include "core/app_error.h"
+#include "core/canvas.h"
+#include "core/pens.h"
+#include "core/settings_file.h"
+
+namespace potrina::fuzz {
+
+// A settings file of these bytes read as start-up reads it, then one stroke, one band, one ellipse and
+// one stamp drawn with what it gave: whatever the file holds, nothing overflows and nothing is drawn
+// outside the surface. False when the drawing went where it must not.
+inline bool LoadSettingsAndDraw(QByteArrayView bytes, const QString& path) {
+  {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return true;
+    file.write(bytes.data(), bytes.size());
+  }
+  OverlayState state;
+  TFont font;
+  try {
+    LoadSettings(state, font, TIniFile(path), [](TShortCut) {});
+  } catch (const AppError&) {
+    // Reported at start-up, which goes on with what was read.
+  }
+  if (state.FPenWidth < 1) state.FPenWidth = 1;
+  if (state.FMarkerColor == 0) state.FMarkerColor = clRed;
+
+  QImage surface(48, 32, QImage::Format_RGB32);
+  surface.fill(Qt::white);
+  Canvas canvas(&surface);
+  canvas.Brush.Style = bsClear;
+  canvas.Font = font;
+  bool inside = true;
+  canvas.OnChanged = [&](const QRect& area) { inside = inside && surface.rect().contains(area); };
+  SetFinalPen(canvas.Pen, state);
+  canvas.MoveTo(4, 4);
+  canvas.LineTo(40, 20);
+  SetRubberBandPen(canvas.Pen, state);
+  const QPoint corners[] = {{2, 2}, {30, 2}, {30, 20}, {2, 20}};
+  canvas.Polygon(corners);
+  canvas.Ellipse(3, 3, 44, 28);
+  canvas.Font.Color = state.FFontColor;
+  canvas.TextOut(2 + state.FShadowOffset % 64, 2, QStringLiteral("字A"));
+  return inside;
+}
+
+}  // namespace potrina::fuzz
