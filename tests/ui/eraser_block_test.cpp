@@ -22,9 +22,7 @@ class EraserBlockTest : public OverlayTestBase {
 
  private slots:
   void init() {
-    PrepareRun();
-    StartOverlay();
-    StartEraserBlock();
+    StartWholeRun();
   }
   void cleanup() { EndRun(); }
 

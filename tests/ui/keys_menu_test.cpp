@@ -26,9 +26,7 @@ class KeysMenuTest : public OverlayTestBase {
 
  private slots:
   void init() {
-    PrepareRun();
-    StartOverlay();
-    StartEraserBlock();
+    StartWholeRun();
   }
   void cleanup() { EndRun(); }
 

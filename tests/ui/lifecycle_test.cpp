@@ -41,9 +41,7 @@ class LifecycleTest : public OverlayTestBase {
 
  private slots:
   void init() {
-    PrepareRun();
-    StartOverlay();
-    StartEraserBlock();
+    StartWholeRun();
   }
   void cleanup() { EndRun(); }
 

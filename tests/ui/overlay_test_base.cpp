@@ -29,6 +29,12 @@ void OverlayTestBase::StartEraserBlock() {
   QVERIFY(QTest::qWaitForWindowExposed(block_));
 }
 
+void OverlayTestBase::StartWholeRun() {
+  PrepareRun();
+  StartOverlay();
+  StartEraserBlock();
+}
+
 void OverlayTestBase::EndRun() {
   block_ = nullptr;
   overlay_ = nullptr;

@@ -23,6 +23,8 @@ class OverlayTestBase : public QObject {
   // The session with its start-up steps run, and the overlay shown.
   void StartOverlay();
   void StartEraserBlock();
+  // All three, as the program starts.
+  void StartWholeRun();
   void EndRun();
 
   std::unique_ptr<TemporaryCurrentFolder> folder_;

@@ -19,9 +19,7 @@ class ResidentTest : public OverlayTestBase {
 
  private slots:
   void init() {
-    PrepareRun();
-    StartOverlay();
-    StartEraserBlock();
+    StartWholeRun();
   }
   void cleanup() { EndRun(); }
 

@@ -19,6 +19,7 @@
 
 #include "core/marker_palette.h"
 #include "core/shortcut_text.h"
+#include "scripted_pickers.h"
 #include "ui/apply_settings.h"
 #include "ui/colour_swatch.h"
 #include "ui/settings_dialog.h"
@@ -38,32 +39,6 @@ bool SameFont(const TFont& a, const TFont& b) {
 }
 
 // Stands in for the platform's pickers: remembers what each was primed with, answers as told.
-struct ScriptedPickers {
-  std::vector<TColor> colourPrimes;
-  std::vector<QFont> fontPrimes;
-  int folderRuns = 0;
-  std::optional<TColor> colourAnswer;
-  std::optional<QFont> fontAnswer;
-  std::optional<QString> folderAnswer;
-
-  Pickers Make() {
-    Pickers pickers;
-    pickers.color = [this](TColor initial, QWidget*) {
-      colourPrimes.push_back(initial);
-      return colourAnswer;
-    };
-    pickers.font = [this](const QFont& initial, QWidget*) {
-      fontPrimes.push_back(initial);
-      return fontAnswer;
-    };
-    pickers.folder = [this](QWidget*) {
-      ++folderRuns;
-      return folderAnswer;
-    };
-    return pickers;
-  }
-};
-
 // A state as a settings file gives it, every field away from its zero.
 OverlayState Configured() {
   OverlayState s;

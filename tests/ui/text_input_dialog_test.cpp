@@ -15,6 +15,7 @@
 
 #include "core/color_text.h"
 #include "core/overlay_state.h"
+#include "scripted_pickers.h"
 #include "ui/text_input_dialog.h"
 #include "ui_support.h"
 
@@ -33,26 +34,6 @@ bool SameFont(const TFont& a, const TFont& b) {
 }
 
 // Stands in for the platform's pickers: remembers what each was primed with, answers as told.
-struct ScriptedPickers {
-  std::vector<TColor> colourPrimes;
-  std::vector<QFont> fontPrimes;
-  std::optional<TColor> colourAnswer;
-  std::optional<QFont> fontAnswer;
-
-  Pickers Make() {
-    Pickers pickers;
-    pickers.color = [this](TColor initial, QWidget*) {
-      colourPrimes.push_back(initial);
-      return colourAnswer;
-    };
-    pickers.font = [this](const QFont& initial, QWidget*) {
-      fontPrimes.push_back(initial);
-      return fontAnswer;
-    };
-    return pickers;
-  }
-};
-
 enum class Outcome { Ok, Cancel, StaysOpen };
 
 }  // namespace

@@ -22,9 +22,7 @@ class TextStampTest : public OverlayTestBase {
 
  private slots:
   void init() {
-    PrepareRun();
-    StartOverlay();
-    StartEraserBlock();
+    StartWholeRun();
   }
   void cleanup() { EndRun(); }
 
