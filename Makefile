@@ -33,7 +33,7 @@ bench: build
 # Runs the BMP reader, the settings file's reader, and the drawing with what a settings file gives, under
 # libFuzzer with the sanitizers, each for FUZZ_SECONDS; new finds land in build-fuzz/corpus/<seeds>.
 fuzz_run = mkdir -p build-fuzz/corpus/$(2) && \
-	build-fuzz/tests/fuzz/$(1) build-fuzz/corpus/$(2) tests/fuzz/corpus/$(2) -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(3)
+	$(3) build-fuzz/tests/fuzz/$(1) build-fuzz/corpus/$(2) tests/fuzz/corpus/$(2) -max_total_time=$(FUZZ_SECONDS) -max_len=4096
 
 fuzz: deps
 	cmake -S . -B build-fuzz -DPOTRINA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -42,7 +42,7 @@ fuzz: deps
 	$(call fuzz_run,bmp_reader_fuzz,bmp)
 	$(call fuzz_run,ini_fuzz,ini)
 	# fontconfig keeps its font cache for the life of the process, which the leak check would take for ours.
-	$(call fuzz_run,settings_fuzz,settings,-detect_leaks=0)
+	$(call fuzz_run,settings_fuzz,settings,ASAN_OPTIONS=detect_leaks=0)
 
 # The whole suite, end-to-end included, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
 # folder of its own; any report fails the test that caused it.
