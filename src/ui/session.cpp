@@ -1,10 +1,12 @@
 #include "ui/session.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <QWindow>
 #include <cstdio>
 
 #include "core/atomic_file.h"
@@ -145,6 +147,13 @@ void Session::N5Click() {
   o.BringToFront();
   // Over the overlay again, which has just been raised above everything.
   if (eraserBlock_) eraserBlock_->raise();
+  // A dialog still open (the hot key while the text dialog asks) waits for the user: it must not end up
+  // beneath the overlay, where nobody could answer it.
+  if (QWidget* dialog = QApplication::activeModalWidget()) {
+    dialog->raise();
+    dialog->activateWindow();
+    if (QWindow* window = dialog->windowHandle()) platform_.windows->BringToFront(window);
+  }
   o.state.FDragging = 0;
   o.state.FToolMode = tmNone;
   o.KeepInitialScreen();

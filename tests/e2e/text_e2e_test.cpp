@@ -42,7 +42,7 @@ TEST_F(TextStamp, CtrlTabAsksOnTopAndAClickStampsTheTypedTextWithItsShadow) {
   })) << "the dialog is not in front with the focus";
 
   // The text, then through the tab order to the slider (three steps right), the shadow box, and OK.
-  ASSERT_EQ(RunTool("xdotool", {"type", "--delay", "100", "テスト"}), 0);
+  ASSERT_EQ(RunTool("xdotool", {"type", "--delay", "300", "テスト"}), 0);
   ASSERT_EQ(RunTool("xdotool", {"key", "--delay", "100", "Tab", "Tab", "Tab", "Right", "Right", "Right",
                                 "Tab", "space", "Return"}),
             0);
@@ -74,6 +74,25 @@ TEST_F(TextStamp, CtrlTabAsksOnTopAndAClickStampsTheTypedTextWithItsShadow) {
             0);
   EXPECT_TRUE(x_.ViewableTopLevels(QStringLiteral("potrina")).empty()) << "a menu opened";
   EXPECT_TRUE(InkOf(before, x_.GrabRoot(), QRect(780, 480, 200, 80), kYellow).empty());
+}
+
+TEST_F(TextStamp, TheHotKeyWhileTheDialogIsOpenBringsTheOverlayBackBeneathIt) {
+  Start({}, "[Form]\nHotKey=Alt+Q\n");
+  ASSERT_TRUE(WaitUntil([&] { return x_.FocusedClient() == *overlay_; }));
+  ASSERT_EQ(RunTool("xdotool", {"key", "ctrl+Tab"}), 0);
+  std::optional<xcb_window_t> dialog;
+  ASSERT_TRUE(WaitUntil([&] {
+    dialog = x_.FindClient(QStringLiteral("テキスト入力"));
+    return dialog && x_.IsViewable(*dialog) && x_.FocusedClient() == *dialog;
+  })) << "no dialog";
+  // The overlay counts as minimized while the dialog is open: the hot key brings it back.
+  ASSERT_EQ(RunTool("xdotool", {"key", "alt+q"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return x_.IsViewable(*overlay_); })) << "the overlay did not come back";
+  // The dialog the program still waits for stays in sight, with the keys.
+  EXPECT_TRUE(WaitUntil([&] { return x_.TopClient() == *dialog && x_.FocusedClient() == *dialog; }))
+      << "top " << x_.TopClient() << ", focus " << x_.FocusedClient() << ", dialog " << *dialog;
+  ASSERT_EQ(RunTool("xdotool", {"key", "Return"}), 0);
+  EXPECT_TRUE(WaitUntil([&] { return !x_.IsViewable(*dialog); }));
 }
 
 }  // namespace
