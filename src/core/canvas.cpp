@@ -1,5 +1,7 @@
 #include "core/canvas.h"
 
+#include "core/font_styles.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -56,10 +58,7 @@ QFont ToQFont(const TFont& font, double pixelsPerInch) {
   // A size from a settings file may be anything; beyond a few screens' height glyphs show nothing more.
   constexpr double kLargestPixelSize = 16384.0;
   qfont.setPixelSize(int(std::lround(std::clamp(points * pixelsPerInch / 72.0, 1.0, kLargestPixelSize))));
-  qfont.setBold(font.Style & fsBold);
-  qfont.setItalic(font.Style & fsItalic);
-  qfont.setUnderline(font.Style & fsUnderline);
-  qfont.setStrikeOut(font.Style & fsStrikeOut);
+  ApplyFontStyles(qfont, font.Style);
   if (font.Pitch == fpFixed) {
     qfont.setFixedPitch(true);
     qfont.setStyleHint(QFont::TypeWriter);

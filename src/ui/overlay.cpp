@@ -16,8 +16,10 @@
 #include "core/qt_input.h"
 #include "core/repaint.h"
 #include "core/working_files.h"
+#include "ui/bring_to_front.h"
 #include "ui/eraser_block.h"
 #include "ui/error_box.h"
+#include "ui/form_font.h"
 #include "ui/overlay_menu.h"
 #include "ui/program_icon.h"
 #include "ui/text_input_dialog.h"
@@ -64,9 +66,7 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kAppTitle);
   setWindowIcon(ProgramIcon());
-  QFont formFont(QStringLiteral("ＭＳ Ｐゴシック"));
-  formFont.setPixelSize(12);
-  setFont(formFont);
+  setFont(FormFont());
   // Every pixel comes from the surface; Qt need not clear anything first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -199,9 +199,7 @@ void Overlay::closeEvent(QCloseEvent* event) {
 }
 
 void Overlay::BringToFront() {
-  raise();
-  activateWindow();
-  if (QWindow* window = windowHandle()) platform_.windows->BringToFront(window);
+  potrina::BringToFront(*this, *platform_.windows);
 }
 
 void Overlay::FormKeyDown(std::uint16_t key, TShiftState shift) {

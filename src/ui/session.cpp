@@ -6,13 +6,13 @@
 #include <QFileInfo>
 #include <QSystemTrayIcon>
 #include <QUrl>
-#include <QWindow>
 #include <cstdio>
 
 #include "core/atomic_file.h"
 #include "core/settings_file.h"
 #include "core/shortcut_text.h"
 #include "ui/apply_settings.h"
+#include "ui/bring_to_front.h"
 #include "ui/eraser_block.h"
 #include "ui/error_box.h"
 #include "ui/hook_hot_key.h"
@@ -149,11 +149,7 @@ void Session::N5Click() {
   if (eraserBlock_) eraserBlock_->raise();
   // A dialog still open (the hot key while the text dialog asks) waits for the user: it must not end up
   // beneath the overlay, where nobody could answer it.
-  if (QWidget* dialog = QApplication::activeModalWidget()) {
-    dialog->raise();
-    dialog->activateWindow();
-    if (QWindow* window = dialog->windowHandle()) platform_.windows->BringToFront(window);
-  }
+  if (QWidget* dialog = QApplication::activeModalWidget()) BringToFront(*dialog, *platform_.windows);
   o.state.FDragging = 0;
   o.state.FToolMode = tmNone;
   o.KeepInitialScreen();
@@ -198,8 +194,7 @@ void Session::Help1Click() {
 
 bool Session::SettingsDialogToFront() {
   if (!settingsDialog_) return false;
-  settingsDialog_->raise();
-  settingsDialog_->activateWindow();
+  BringToFront(*settingsDialog_, *platform_.windows);
   return true;
 }
 

@@ -35,16 +35,12 @@ constexpr std::array<const char*, 4> kNodeCaptions{"バージョン情報", "ペ
 
 SettingsDialog::SettingsDialog(const OverlayState& state, const TFont& canvasFont, Actions actions,
                                Pickers pickers, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint),
+    : QDialog(parent),
       state_(state),
       canvasFont_(canvasFont),
       actions_(std::move(actions)),
       pickers_(std::move(pickers)) {
-  setObjectName(QStringLiteral("Form3"));
-  setWindowTitle(QStringLiteral("ポトリナの設定"));
-  setFont(FormFont());
-  setModal(true);
+  SetUpDialog(*this, QStringLiteral("Form3"), QStringLiteral("ポトリナの設定"));
   BuildControls();
   Guarded([this] { FormCreate(); });
 }

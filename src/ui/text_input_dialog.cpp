@@ -21,6 +21,7 @@
 #include "core/messages.h"
 #include "ui/error_box.h"
 #include "ui/form_font.h"
+#include "ui/named_widget.h"
 #include "ui/single_line_edit.h"
 
 namespace potrina {
@@ -49,13 +50,6 @@ class DoubleClickEdit : public QLineEdit {
   std::function<void()> onDoubleClick_;
 };
 
-template <class Widget, class... Args>
-Widget* Named(const char* name, Args&&... args) {
-  auto* widget = new Widget(std::forward<Args>(args)...);
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
 // Bold, the rest inherited from the form.
 QLabel* BoldLabel(const char* name) {
   auto* label = Named<QLabel>(name);
@@ -75,15 +69,8 @@ QLabel* CaptionFor(const char* name, const QString& caption, QWidget* buddy) {
 }  // namespace
 
 TextInputDialog::TextInputDialog(OverlayState& state, TFont& canvasFont, Pickers pickers, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint),
-      state_(state),
-      canvasFont_(canvasFont),
-      pickers_(std::move(pickers)) {
-  setObjectName(QStringLiteral("Form7"));
-  setWindowTitle(QStringLiteral("テキスト入力"));
-  setFont(FormFont());
-  setModal(true);
+    : QDialog(parent), state_(state), canvasFont_(canvasFont), pickers_(std::move(pickers)) {
+  SetUpDialog(*this, QStringLiteral("Form7"), QStringLiteral("テキスト入力"));
   BuildControls();
   Guarded([this] { FormCreate(); });
 }
