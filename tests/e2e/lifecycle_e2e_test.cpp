@@ -129,9 +129,10 @@ TEST_F(Lifecycle, AnErrorBoxIsSeenAboveTheOverlayAndGivesTheFocusBack) {
   })) << "no error box";
   EXPECT_TRUE(WaitUntil([&] { return x_.TopClient() == *box && x_.FocusedClient() == *box; }))
       << "the box is not in front with the focus";
-  // Seen: its pixels are on screen where it is.
+  // Seen: its pixels reach the screen where it is (painted a moment after it is mapped).
   const QRect onScreen = x_.GeometryOnRoot(*box);
-  EXPECT_TRUE(x_.GrabRoot(onScreen) != desktop_.copy(onScreen)) << "the box is not seen";
+  EXPECT_TRUE(WaitUntil([&] { return x_.GrabRoot(onScreen) != desktop_.copy(onScreen); }))
+      << "the box is not seen";
 
   ASSERT_EQ(RunTool("xdotool", {"key", "Return"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return !x_.IsViewable(*box); }));
