@@ -27,15 +27,15 @@ void PrepareWorkingFolder(const WorkingFiles& files) {
 }
 
 void CaptureBackground(OverlayState& state, Screen& screen, const WorkingFiles& files) {
-  {
-    QImage grabbed = GrabScreen(screen);
-    AtomicFile file(files.LatestCapture());
-    WriteBmp(file, grabbed, 24);
-    file.Commit();
-  }
-  // The background is always the picture as read back from the file.
-  state.FBackground = QImage();
-  state.FBackground = ReadBmpFile(files.LatestCapture());
+  QImage grabbed = GrabScreen(screen);
+  AtomicFile file(files.LatestCapture());
+  WriteBmp(file, grabbed, 24);
+  file.Commit();
+  // The background is the picture the file holds: 24 bits of an opaque grab come back as they went,
+  // so the grab itself serves without reading the file again. A grab with no pixels leaves a file
+  // with none, which no reader opens.
+  if (grabbed.isNull()) throw AppError(msg::CannotOpenFile(files.LatestCapture()));
+  state.FBackground = std::move(grabbed);
 }
 
 void KeepInitialScreen(const WorkingFiles& files) {

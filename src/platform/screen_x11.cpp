@@ -1,5 +1,3 @@
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <QGuiApplication>
@@ -11,55 +9,12 @@
 #include "core/app_error.h"
 #include "core/messages.h"
 #include "core/pixel_layout.h"
+#include "platform/shm_pool.h"
 #include "platform/x11.h"
 #include "platform/xcb_reply.h"
 
 namespace potrina {
 namespace {
-
-// A shared-memory segment the server writes grabs into; far cheaper than a grab over the socket.
-class ShmSegment {
- public:
-  ShmSegment(xcb_connection_t* c, std::size_t size) : c_(c) {
-    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (id < 0) return;
-    void* address = shmat(id, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
-      shmctl(id, IPC_RMID, nullptr);
-      return;
-    }
-    const xcb_shm_seg_t seg = xcb_generate_id(c_);
-    XcbReply<xcb_generic_error_t> error(xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, id, 0)));
-    // Marked for removal at once: it goes away with the last detach, even if the program dies.
-    shmctl(id, IPC_RMID, nullptr);
-    if (error) {
-      shmdt(address);
-      return;
-    }
-    address_ = static_cast<const uchar*>(address);
-    seg_ = seg;
-    size_ = size;
-  }
-  ~ShmSegment() {
-    if (!address_) return;
-    xcb_shm_detach(c_, seg_);
-    xcb_flush(c_);
-    shmdt(address_);
-  }
-  ShmSegment(const ShmSegment&) = delete;
-  ShmSegment& operator=(const ShmSegment&) = delete;
-
-  bool ok() const { return address_ != nullptr; }
-  std::size_t size() const { return size_; }
-  xcb_shm_seg_t seg() const { return seg_; }
-  const uchar* data() const { return address_; }
-
- private:
-  xcb_connection_t* c_;
-  const uchar* address_ = nullptr;
-  xcb_shm_seg_t seg_ = 0;
-  std::size_t size_ = 0;
-};
 
 bool IsCommon(const PixelLayout& l) {
   if (l.mostSignificantByteFirst) return false;
@@ -79,6 +34,7 @@ class X11Screen final : public Screen {
         onRoot_(onRoot) {
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
     useShm_ = transport == GrabTransport::SharedMemoryWherePossible && shm && shm->present;
+    if (useShm_) pool_ = std::make_shared<ShmPool>(c_);
   }
 
   QSize Size() const override { return onRoot_.size(); }
@@ -89,13 +45,17 @@ class X11Screen final : public Screen {
   }
 
   QImage Grab(const QRect& area) override {
+    const QRect visible = area & QRect(QPoint(0, 0), Size());
+    const QRect source = visible.translated(onRoot_.topLeft());
+    // The usual case, the server's pixels as they are, needs no picture of its own: the segment is it.
+    if (useShm_ && visible == area && bitsPerPixel_ == 32 && IsCommon(layout_)) {
+      QImage image = GrabIntoSegment(source);
+      if (!image.isNull()) return image;
+    }
     QImage image(area.size(), QImage::Format_RGB32);
     if (image.isNull()) return image;
-    const QRect visible = area & QRect(QPoint(0, 0), Size());
     if (visible != area) image.fill(Qt::black);
     if (visible.isEmpty()) return image;
-
-    const QRect source = visible.translated(onRoot_.topLeft());
     const QPoint target = visible.topLeft() - area.topLeft();
     if (!(useShm_ && GrabShm(source, image, target))) GrabSocket(source, image, target);
     return image;
@@ -104,25 +64,39 @@ class X11Screen final : public Screen {
  private:
   std::size_t Stride(int width) const { return std::size_t(width) * std::size_t(bitsPerPixel_ / 8); }
 
-  bool GrabShm(const QRect& source, QImage& image, QPoint target) {
+  std::shared_ptr<ShmSegment> GetImage(const QRect& source) {
     const std::size_t needed = Stride(source.width()) * std::size_t(source.height());
-    if (!segment_ || segment_->size() < needed) {
-      segment_.reset();
-      segment_ = std::make_unique<ShmSegment>(c_, needed);
-      if (!segment_->ok()) {
-        // A remote display cannot share our memory; the socket will do.
-        segment_.reset();
-        useShm_ = false;
-        return false;
-      }
+    std::shared_ptr<ShmSegment> segment = pool_->Take(needed);
+    if (!segment) {
+      // A remote display cannot share our memory; the socket will do.
+      useShm_ = false;
+      return nullptr;
     }
     XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
         c_,
         xcb_shm_get_image(c_, root_, int16_t(source.x()), int16_t(source.y()), uint16_t(source.width()),
-                          uint16_t(source.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_->seg(), 0),
+                          uint16_t(source.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->seg(), 0),
         nullptr));
-    if (!reply) return false;
-    CopyRows(segment_->data(), Stride(source.width()), source.size(), image, target);
+    if (!reply) return nullptr;
+    segment->MapIn(needed);
+    return segment;
+  }
+
+  QImage GrabIntoSegment(const QRect& source) {
+    std::shared_ptr<ShmSegment> segment = GetImage(source);
+    if (!segment) return {};
+    const std::size_t pixels = std::size_t(source.width()) * std::size_t(source.height());
+    auto* pixel = reinterpret_cast<quint32*>(segment->data());
+    // The server leaves the pad byte as it likes; Qt wants it opaque.
+    for (std::size_t i = 0; i < pixels; ++i) pixel[i] |= 0xFF000000u;
+    return pool_->Picture(std::move(segment), source.size(), qsizetype(Stride(source.width())));
+  }
+
+  bool GrabShm(const QRect& source, QImage& image, QPoint target) {
+    std::shared_ptr<ShmSegment> segment = GetImage(source);
+    if (!segment) return false;
+    CopyRows(segment->data(), Stride(source.width()), source.size(), image, target);
+    pool_->GiveBack(std::move(segment));
     return true;
   }
 
@@ -171,7 +145,7 @@ class X11Screen final : public Screen {
   PixelLayout layout_;
   QRect onRoot_;
   bool useShm_ = false;
-  std::unique_ptr<ShmSegment> segment_;
+  std::shared_ptr<ShmPool> pool_;
 };
 
 const xcb_visualtype_t* RootVisual(const xcb_screen_t* screen) {

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <cmath>
 
+#include "core/full_screen_image.h"
 #include "core/key_codes.h"
 #include "core/overlay_keys.h"
 #include "core/picture_files.h"
@@ -103,7 +104,7 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
 void Overlay::CoverPrimaryScreen() {
   // Set outright: without a window manager a full-screen request does nothing.
   setGeometry(platform_.mapping.LogicalGeometry());
-  surface = QImage(screen_->Size(), QImage::Format_RGB32);
+  surface = NewFullScreenImage(screen_->Size());
   InvalidateArea(surface.rect());
 }
 
