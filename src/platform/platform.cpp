@@ -11,7 +11,11 @@ Platform CreatePlatform() {
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
     platform.windows = CreateX11WindowSystem(platform.mapping);
     platform.hotKeys = CreateX11HotKeys();
-    if (auto screen = CreateX11Screen(platform.mapping)) platform.screen = std::move(screen);
+    // One pool: a grab's segment can be shown in a window as it is.
+    std::shared_ptr<ShmPool> pool = CreateX11ShmPool();
+    if (auto screen = CreateX11Screen(platform.mapping, GrabTransport::SharedMemoryWherePossible, pool))
+      platform.screen = std::move(screen);
+    platform.painting = CreateX11DirectPainting(std::move(pool));
   }
   return platform;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/direct_painting.h"
 #include "platform/hotkey_backend.h"
 #include "platform/screen.h"
 #include "platform/screen_mapping.h"
@@ -15,6 +16,8 @@ struct Platform {
   std::unique_ptr<Screen> screen = std::make_unique<BlankScreen>();
   std::unique_ptr<WindowSystem> windows = std::make_unique<NullWindowSystem>();
   std::unique_ptr<HotKeyBackend> hotKeys = std::make_unique<NullHotKeyBackend>();
+  // Null where the toolkit paints the windows.
+  std::unique_ptr<DirectPainting> painting;
 };
 
 // The X11 services on an X display; blank and null ones elsewhere (offscreen tests).

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "core/app_error.h"
 #include "core/messages.h"
 #include "core/pixel_layout.h"
+#include "platform/root_pixels.h"
 #include "platform/shm_pool.h"
 #include "platform/x11.h"
 #include "platform/xcb_reply.h"
@@ -16,26 +18,18 @@
 namespace potrina {
 namespace {
 
-bool IsCommon(const PixelLayout& l) {
-  if (l.mostSignificantByteFirst) return false;
-  if (l.bitsPerPixel == 32) return l.redMask == 0xFF0000 && l.greenMask == 0x00FF00 && l.blueMask == 0x0000FF;
-  return l.bitsPerPixel == 16 && l.redMask == 0xF800 && l.greenMask == 0x07E0 && l.blueMask == 0x001F;
-}
-
 class X11Screen final : public Screen {
  public:
   X11Screen(xcb_connection_t* c, xcb_screen_t* screen, QRect onRoot, const PixelLayout& layout,
-            GrabTransport transport)
+            std::shared_ptr<ShmPool> pool)
       : c_(c),
         root_(screen->root),
         depth_(screen->root_depth),
         bitsPerPixel_(layout.bitsPerPixel),
         layout_(layout),
-        onRoot_(onRoot) {
-    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
-    useShm_ = transport == GrabTransport::SharedMemoryWherePossible && shm && shm->present;
-    if (useShm_) pool_ = std::make_shared<ShmPool>(c_);
-  }
+        onRoot_(onRoot),
+        useShm_(pool != nullptr),
+        pool_(std::move(pool)) {}
 
   QSize Size() const override { return onRoot_.size(); }
 
@@ -148,42 +142,24 @@ class X11Screen final : public Screen {
   std::shared_ptr<ShmPool> pool_;
 };
 
-const xcb_visualtype_t* RootVisual(const xcb_screen_t* screen) {
-  for (auto depth = xcb_screen_allowed_depths_iterator(screen); depth.rem; xcb_depth_next(&depth))
-    for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem; xcb_visualtype_next(&visual))
-      if (visual.data->visual_id == screen->root_visual) return visual.data;
-  return nullptr;
-}
-
-int BitsPerPixelOfDepth(const xcb_setup_t* setup, int depth) {
-  for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
-    if (it.data->depth == depth) return it.data->bits_per_pixel;
-  return 0;
-}
-
 }  // namespace
 
-std::unique_ptr<Screen> CreateX11Screen(const ScreenMapping& mapping, GrabTransport transport) {
+std::unique_ptr<Screen> CreateX11Screen(const ScreenMapping& mapping, GrabTransport transport,
+                                        std::shared_ptr<ShmPool> pool) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (!x11 || !x11->connection()) return nullptr;
   xcb_connection_t* c = x11->connection();
   const xcb_setup_t* setup = xcb_get_setup(c);
   xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
-  PixelLayout layout;
-  layout.bitsPerPixel = BitsPerPixelOfDepth(setup, screen->root_depth);
-  layout.mostSignificantByteFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
-  const xcb_visualtype_t* visual = RootVisual(screen);
-  const bool trueColour = visual && (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
-                                     visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR);
-  if (trueColour) {
-    layout.redMask = visual->red_mask;
-    layout.greenMask = visual->green_mask;
-    layout.blueMask = visual->blue_mask;
-  }
+  const std::optional<PixelLayout> layout = RootPixelLayout(setup, screen);
   // A picture that silently came out black would be worse than none.
-  if (!trueColour || !CanConvert(layout))
-    throw AppError(msg::UnreadableDisplay(screen->root_depth, layout.bitsPerPixel));
-  return std::make_unique<X11Screen>(c, screen, mapping.DeviceGeometry(), layout, transport);
+  if (!layout)
+    throw AppError(msg::UnreadableDisplay(screen->root_depth, BitsPerPixelOfDepth(setup, screen->root_depth)));
+  if (transport == GrabTransport::SocketOnly)
+    pool.reset();
+  else if (!pool)
+    pool = CreateX11ShmPool();
+  return std::make_unique<X11Screen>(c, screen, mapping.DeviceGeometry(), *layout, std::move(pool));
 }
 
 }  // namespace potrina

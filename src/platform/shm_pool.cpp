@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 #include <sys/shm.h>
 
+#include <QGuiApplication>
+
 #include "platform/xcb_reply.h"
 
 namespace potrina {
@@ -48,13 +50,30 @@ void ShmSegment::MapIn(std::size_t bytes) const {
 ShmPool::~ShmPool() = default;
 
 std::shared_ptr<ShmSegment> ShmPool::Take(std::size_t size) {
+  std::shared_ptr<ShmSegment> replaced;
   {
     std::lock_guard lock(mutex_);
     if (spare_ && spare_->size() >= size) return std::move(spare_);
+    // Too small for this one, and most likely for the next.
+    replaced = std::move(spare_);
   }
   auto segment = std::make_shared<ShmSegment>(c_, size);
   if (!segment->ok()) return nullptr;
+  std::lock_guard lock(mutex_);
+  std::erase_if(live_, [](const std::weak_ptr<ShmSegment>& s) { return s.expired(); });
+  live_.push_back(segment);
   return segment;
+}
+
+std::shared_ptr<ShmSegment> ShmPool::Holding(const uchar* bytes, std::size_t size) {
+  std::lock_guard lock(mutex_);
+  for (const std::weak_ptr<ShmSegment>& weak : live_) {
+    std::shared_ptr<ShmSegment> segment = weak.lock();
+    if (segment && bytes >= segment->data() && size <= segment->size() &&
+        std::size_t(bytes - segment->data()) <= segment->size() - size)
+      return segment;
+  }
+  return nullptr;
 }
 
 namespace {
@@ -86,6 +105,18 @@ void ShmPool::GiveBack(std::shared_ptr<ShmSegment> segment) {
     replaced = std::move(spare_);
     spare_ = std::move(segment);
   }
+}
+
+}  // namespace potrina
+
+namespace potrina {
+
+std::shared_ptr<ShmPool> CreateX11ShmPool() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return nullptr;
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(x11->connection(), &xcb_shm_id);
+  if (!shm || !shm->present) return nullptr;
+  return std::make_shared<ShmPool>(x11->connection());
 }
 
 }  // namespace potrina

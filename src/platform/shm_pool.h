@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace potrina {
 
@@ -46,12 +47,18 @@ class ShmPool : public std::enable_shared_from_this<ShmPool> {
   QImage Picture(std::shared_ptr<ShmSegment> segment, QSize size, qsizetype bytesPerLine);
   // A segment done with becomes the spare.
   void GiveBack(std::shared_ptr<ShmSegment> segment);
+  // The segment of ours that holds these bytes, if any.
+  std::shared_ptr<ShmSegment> Holding(const uchar* bytes, std::size_t size);
 
  private:
 
   xcb_connection_t* c_;
   std::mutex mutex_;
   std::shared_ptr<ShmSegment> spare_;
+  std::vector<std::weak_ptr<ShmSegment>> live_;
 };
+
+// Null where the display cannot reach our memory (a remote one, say).
+std::shared_ptr<ShmPool> CreateX11ShmPool();
 
 }  // namespace potrina

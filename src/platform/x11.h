@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "platform/direct_painting.h"
 #include "platform/hotkey_backend.h"
 #include "platform/screen.h"
 #include "platform/screen_mapping.h"
+#include "platform/shm_pool.h"
 #include "platform/window_system.h"
 
 namespace potrina {
@@ -18,7 +20,12 @@ std::unique_ptr<HotKeyBackend> CreateX11HotKeys();
 enum class GrabTransport { SharedMemoryWherePossible, SocketOnly };
 // The primary monitor of the mapping. Null without an X display; fails with the message of an
 // unreadable display when its pixels are in a form we cannot read (a colour map, say).
+// Shared-memory grabs take their segments from the pool given, or from one of their own.
 std::unique_ptr<Screen> CreateX11Screen(const ScreenMapping& mapping,
-                                        GrabTransport transport = GrabTransport::SharedMemoryWherePossible);
+                                        GrabTransport transport = GrabTransport::SharedMemoryWherePossible,
+                                        std::shared_ptr<ShmPool> pool = nullptr);
+// Null where the display's pixels are not 32-bit true colour, or it cannot reach our memory: the
+// toolkit paints there.
+std::unique_ptr<DirectPainting> CreateX11DirectPainting(std::shared_ptr<ShmPool> pool);
 
 }  // namespace potrina

@@ -71,6 +71,9 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
   // Every pixel comes from the surface; Qt need not clear anything first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
+  // The display shows the surface itself; a copy in Qt's backing store would cost a third full-screen
+  // picture, and its filling and sending at every show.
+  if (platform_.painting) setAttribute(Qt::WA_PaintOnScreen);
   // Idle moves matter too: they keep the last pointer position.
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -104,7 +107,8 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
 void Overlay::CoverPrimaryScreen() {
   // Set outright: without a window manager a full-screen request does nothing.
   setGeometry(platform_.mapping.LogicalGeometry());
-  surface = NewFullScreenImage(screen_->Size());
+  surface = platform_.painting ? platform_.painting->NewPicture(screen_->Size())
+                               : NewFullScreenImage(screen_->Size());
   InvalidateArea(surface.rect());
 }
 
@@ -281,6 +285,13 @@ QPoint Overlay::ToSurface(const QMouseEvent* event) const {
   return QPoint(int(std::lround(point.x() * scale_)), int(std::lround(point.y() * scale_)));
 }
 
+QRect Overlay::ToSurface(const QRect& widgetArea) const {
+  if (scale_ == 1.0) return widgetArea;
+  return QRectF(widgetArea.x() * scale_, widgetArea.y() * scale_, widgetArea.width() * scale_,
+                widgetArea.height() * scale_)
+      .toAlignedRect();
+}
+
 QRect Overlay::ToWidget(const QRect& surfaceArea) const {
   if (scale_ == 1.0) return surfaceArea;
   const QRectF area(surfaceArea.x() / scale_, surfaceArea.y() / scale_, surfaceArea.width() / scale_,
@@ -288,8 +299,17 @@ QRect Overlay::ToWidget(const QRect& surfaceArea) const {
   return area.toAlignedRect();
 }
 
+QPaintEngine* Overlay::paintEngine() const {
+  return platform_.painting ? nullptr : QWidget::paintEngine();
+}
+
 void Overlay::paintEvent(QPaintEvent* event) {
   unflushed_ -= event->region();
+  if (platform_.painting) {
+    for (const QRect& area : event->region())
+      platform_.painting->Show(windowHandle(), surface, ToSurface(area));
+    return;
+  }
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect& area : event->region()) {

@@ -97,6 +97,7 @@ class Overlay : public QWidget, private GestureHost {
   EraserBlock* eraserBlock() const { return eraserBlock_; }
 
  protected:
+  QPaintEngine* paintEngine() const override;
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
@@ -115,6 +116,7 @@ class Overlay : public QWidget, private GestureHost {
   void Show(const QRect& surfaceArea);
   void Press(QMouseEvent* event, TShiftState extra);
   QPoint ToSurface(const QMouseEvent* event) const;
+  QRect ToSurface(const QRect& widgetArea) const;
   QRect ToWidget(const QRect& surfaceArea) const;
 
   Platform& platform_;
