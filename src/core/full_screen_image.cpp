@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace potrina {
@@ -28,6 +29,15 @@ QImage NewFullScreenImage(QSize size) {
 #endif
   return QImage(static_cast<uchar*>(memory), size.width(), size.height(), qsizetype(bytesPerLine),
                 QImage::Format_RGB32, [](void* info) { std::free(info); }, memory);
+}
+
+QImage FullScreenCopy(const QImage& picture) {
+  if (picture.format() != QImage::Format_RGB32) return picture.convertToFormat(QImage::Format_RGB32);
+  QImage copy = NewFullScreenImage(picture.size());
+  if (copy.isNull()) return copy;
+  const std::size_t rowBytes = std::size_t(picture.width()) * 4;
+  for (int y = 0; y < picture.height(); ++y) std::memcpy(copy.scanLine(y), picture.constScanLine(y), rowBytes);
+  return copy;
 }
 
 }  // namespace potrina

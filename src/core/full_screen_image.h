@@ -10,4 +10,7 @@ namespace potrina {
 // no memory for it.
 QImage NewFullScreenImage(QSize size);
 
+// The same pixels in such memory, as Format_RGB32.
+QImage FullScreenCopy(const QImage& picture);
+
 }  // namespace potrina

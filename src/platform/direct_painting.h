@@ -19,6 +19,8 @@ class DirectPainting {
   // The area of the picture, in its pixels, to the same place in the window. Any Format_RGB32 picture
   // will do; one from NewPicture, or a grab, costs no transfer.
   virtual void Show(QWindow* window, const QImage& picture, const QRect& area) = 0;
+  // Whether the picture lies in memory the display reads in place.
+  virtual bool Shares(const QImage& picture) const = 0;
 };
 
 }  // namespace potrina

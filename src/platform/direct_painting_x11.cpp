@@ -35,11 +35,7 @@ class X11DirectPainting final : public DirectPainting {
     if (part.isEmpty() || picture.format() != QImage::Format_RGB32) return;
     const xcb_window_t id = xcb_window_t(window->winId());
     const xcb_gcontext_t gc = ContextFor(id);
-    const std::size_t bytes = std::size_t(picture.sizeInBytes());
-    const std::shared_ptr<ShmSegment> segment =
-        picture.bytesPerLine() == qsizetype(picture.width()) * 4 ? pool_->Holding(picture.constBits(), bytes)
-                                                                   : nullptr;
-    if (segment) {
+    if (const std::shared_ptr<ShmSegment> segment = SegmentOf(picture)) {
       xcb_shm_put_image(c_, id, gc, uint16_t(picture.width()), uint16_t(picture.height()), int16_t(part.x()),
                         int16_t(part.y()), uint16_t(part.width()), uint16_t(part.height()), int16_t(part.x()),
                         int16_t(part.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment->seg(),
@@ -50,7 +46,16 @@ class X11DirectPainting final : public DirectPainting {
     xcb_flush(c_);
   }
 
+  bool Shares(const QImage& picture) const override { return SegmentOf(picture) != nullptr; }
+
  private:
+  std::shared_ptr<ShmSegment> SegmentOf(const QImage& picture) const {
+    if (picture.isNull() || picture.format() != QImage::Format_RGB32 ||
+        picture.bytesPerLine() != qsizetype(picture.width()) * 4)
+      return nullptr;
+    return pool_->Holding(picture.constBits(), std::size_t(picture.sizeInBytes()));
+  }
+
   xcb_gcontext_t ContextFor(xcb_window_t window) {
     if (gc_ && gcWindow_ == window) return gc_;
     if (gc_) xcb_free_gc(c_, gc_);

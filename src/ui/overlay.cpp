@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <cmath>
+#include <utility>
 
 #include "core/full_screen_image.h"
 #include "core/key_codes.h"
@@ -109,7 +110,8 @@ void Overlay::CoverPrimaryScreen() {
   setGeometry(platform_.mapping.LogicalGeometry());
   surface = platform_.painting ? platform_.painting->NewPicture(screen_->Size())
                                : NewFullScreenImage(screen_->Size());
-  InvalidateArea(surface.rect());
+  // Hidden, its showing repaints it all: touching a full screen of fresh memory twice costs.
+  if (isVisible()) InvalidateArea(surface.rect());
 }
 
 void Overlay::InvalidateArea(const QRect& surfaceArea) {
@@ -129,6 +131,13 @@ void Overlay::FlushDrawing() {
 
 void Overlay::CaptureBackground() {
   potrina::CaptureBackground(state, *screen_, workingFiles);
+  // Hidden, the overlay shows nothing but the new background once it is shown again. The grab is
+  // already in memory the display shares, so it becomes the surface, and the background a copy:
+  // showing it then costs the display nothing.
+  if (!isVisible() && platform_.painting && platform_.painting->Shares(state.FBackground) &&
+      state.FBackground.size() == surface.size()) {
+    surface = std::exchange(state.FBackground, FullScreenCopy(state.FBackground));
+  }
 }
 void Overlay::KeepInitialScreen() {
   potrina::KeepInitialScreen(workingFiles);
