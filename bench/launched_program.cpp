@@ -33,21 +33,33 @@ LaunchedProgram::LaunchedProgram(const std::filesystem::path& executable, const 
   if (!mkdtemp(pattern.data())) throw BenchFailure("cannot make a scratch folder in " + pattern);
   folder_ = pattern;
   copy_ = folder_ / executable.filename();
-  std::error_code error;
-  std::filesystem::copy_file(executable, copy_, error);
-  if (error) throw BenchFailure("cannot copy " + executable.string() + ": " + error.message());
-  if (!settings.empty()) {
-    std::ofstream file(folder_ / kSettingsFile, std::ios::binary);
-    file << settings;
-    if (!file.flush()) throw BenchFailure("cannot write the settings file in " + folder_.string());
+  try {
+    std::error_code error;
+    std::filesystem::copy_file(executable, copy_, error);
+    if (error) throw BenchFailure("cannot copy " + executable.string() + ": " + error.message());
+    if (!settings.empty()) {
+      std::ofstream file(folder_ / kSettingsFile, std::ios::binary);
+      file << settings;
+      if (!file.flush()) throw BenchFailure("cannot write the settings file in " + folder_.string());
+    }
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    throw;
   }
 }
 
 LaunchedProgram::~LaunchedProgram() {
+  // Still running after a failed measure: TERM lets it remove its working files, which lie elsewhere.
   int status = 0;
   if (pid_ > 0 && !Reaped(status)) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status, 0);
+    kill(pid_, SIGTERM);
+    const double deadline = NowMs() + 5000;
+    while (!Reaped(status) && NowMs() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
