@@ -1,5 +1,6 @@
 // The program's performance record: median times of its costly operations on the display it runs on.
-// Prints one line per operation: name, screen size, median milliseconds. scripts/bench makes the table.
+// Prints one line per operation: name, screen size, median, min and max milliseconds. scripts/bench makes
+// the table.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -55,7 +56,11 @@ class BandMoves final : public potrina::GestureHost {
   QPoint far_;
 };
 
-double MedianMilliseconds(const Case& c, int repetitions) {
+struct Spread {
+  double median, min, max;
+};
+
+Spread Milliseconds(const Case& c, int repetitions) {
   c.run();  // first call sets up what later calls reuse
   std::vector<double> times;
   for (int i = 0; i < repetitions; ++i) {
@@ -65,7 +70,7 @@ double MedianMilliseconds(const Case& c, int repetitions) {
     times.push_back(double(timer.nsecsElapsed()) / 1e6 / c.callsPerRun);
   }
   std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return {times[times.size() / 2], times.front(), times.back()};
 }
 
 }  // namespace
@@ -105,7 +110,10 @@ int main(int argc, char* argv[]) {
   cases.push_back({"band move: rectangle, whole screen", [&] { rectangle.Move(); }, 50});
   cases.push_back({"band move: ellipse, whole screen", [&] { ellipse.Move(); }, 50});
 
-  for (const Case& c : cases)
-    std::printf("%s\t%dx%d\t%.3f\n", c.name, size.width(), size.height(), MedianMilliseconds(c, repetitions));
+  for (const Case& c : cases) {
+    const Spread ms = Milliseconds(c, repetitions);
+    std::printf("%s\t%dx%d\t%.3f\t%.3f\t%.3f\n", c.name, size.width(), size.height(), ms.median, ms.min,
+                ms.max);
+  }
   return 0;
 }

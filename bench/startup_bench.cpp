@@ -1,0 +1,166 @@
+// Start-up as a user sees it, on the display it runs on: from the fork, or from the hot key, to the
+// overlay on screen and then showing the frozen desktop; the memory it takes then; and, for comparison,
+// the same for a Qt layer that grabs nothing (blank_layer).
+//   startup_bench [RUNS [PROGRAM [LAYER]]]
+// PROGRAM defaults to $POTRINA_BIN, else ../potrina beside this; LAYER to blank_layer beside this.
+// Prints one line per measure: name, screen size, median, min and max (milliseconds, or MB for memory).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_display.h"
+#include "launched_program.h"
+#include "screen_rows.h"
+#include "window_watch.h"
+
+namespace potrina::bench {
+namespace {
+
+constexpr char kHotKeySettings[] = "[Form]\nHotKey=Alt+Q\n";
+constexpr double kSettleMs = 100;   // after a new desktop pattern
+constexpr double kQuietMs = 300;    // after a program has ended, or hidden its overlay
+constexpr double kSettledMs = 300;  // after the first frame, before the memory is read
+
+// Values in the order the measures were first recorded.
+class Results {
+ public:
+  void Add(const std::string& name, double value) {
+    if (!values_.count(name)) order_.push_back(name);
+    values_[name].push_back(value);
+  }
+  void Print(int width, int height) {
+    for (const std::string& name : order_) {
+      std::vector<double>& v = values_[name];
+      std::sort(v.begin(), v.end());
+      std::printf("%s\t%dx%d\t%.1f\t%.1f\t%.1f\n", name.c_str(), width, height, v[v.size() / 2], v.front(),
+                  v.back());
+    }
+  }
+
+ private:
+  std::vector<std::string> order_;
+  std::map<std::string, std::vector<double>> values_;
+};
+
+class StartupBench {
+ public:
+  StartupBench(std::filesystem::path program, std::filesystem::path layer)
+      : program_(std::move(program)), layer_(std::move(layer)), watch_(display_) {}
+
+  void Run(int runs) {
+    for (int run = 0; run < runs; ++run) StartProgram();
+    HotKeys(runs);
+    for (int run = 0; run < runs; ++run) StartLayer(run);
+    results_.Print(display_.width(), display_.height());
+  }
+
+ private:
+  // A desktop no earlier run has shown, as it is on screen once drawn.
+  ScreenRows NewDesktop() {
+    display_.ShowPattern(patterns_++);
+    watch_.Pump(kSettleMs);
+    return GrabScreenRows(display_);
+  }
+
+  ShownTimes Launch(LaunchedProgram& launched, const std::vector<std::string>& arguments,
+                    const ScreenRows& expected) {
+    const double start = launched.Start(arguments);
+    watch_.FollowNextWindowOf(launched.pid());
+    return watch_.WaitUntilShown(start, expected, [&] { launched.CheckRunning(); });
+  }
+
+  double SettledRss(LaunchedProgram& launched) {
+    watch_.Pump(kSettledMs);
+    return launched.RssMegabytes();
+  }
+
+  void End(LaunchedProgram& launched) {
+    launched.Terminate();
+    watch_.Pump(kQuietMs);
+  }
+
+  void StartProgram() {
+    LaunchedProgram potrina(program_, kHotKeySettings);
+    const ShownTimes shown = Launch(potrina, {}, NewDesktop());
+    results_.Add("start: fork → overlay mapped", shown.mapped);
+    results_.Add("start: fork → first frame", shown.painted);
+    results_.Add("start: RSS with the overlay shown (MB)", SettledRss(potrina));
+    End(potrina);
+  }
+
+  // Each press of the hot key hides the overlay, the next brings it back over the desktop as it is then.
+  void HotKeys(int runs) {
+    LaunchedProgram potrina(program_, kHotKeySettings);
+    Launch(potrina, {}, NewDesktop());
+    auto alive = [&] { potrina.CheckRunning(); };
+    for (int run = 0; run < runs; ++run) {
+      display_.PressAltQ();
+      watch_.WaitUntilHidden(alive);
+      watch_.Pump(kQuietMs);
+      const ScreenRows desktop = NewDesktop();
+      watch_.ForgetPainting();
+      const double press = NowMs();
+      display_.PressAltQ();
+      const ShownTimes shown = watch_.WaitUntilShown(press, desktop, alive);
+      results_.Add("hot key: key → overlay mapped", shown.mapped);
+      results_.Add("hot key: key → first frame with the new desktop", shown.painted);
+    }
+    End(potrina);
+  }
+
+  void StartLayer(int run) {
+    // A colour of its own each run, so that no earlier layer's picture passes for this one's.
+    const std::uint32_t k = std::uint32_t(run % 8);
+    const std::uint32_t rgb = (0x20 + 0x10 * k) << 16 | (0x40 + 0x14 * k) << 8 | (0x60 + 0x12 * k);
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%06x", unsigned(rgb));
+    NewDesktop();
+    LaunchedProgram layer(layer_, "");
+    const ShownTimes shown = Launch(layer, {colour}, SolidScreenRows(display_, rgb));
+    results_.Add("start (layer that grabs nothing): fork → mapped", shown.mapped);
+    results_.Add("start (layer that grabs nothing): fork → painted all over", shown.painted);
+    results_.Add("start (layer that grabs nothing): RSS (MB)", SettledRss(layer));
+    End(layer);
+  }
+
+  std::filesystem::path program_, layer_;
+  BenchDisplay display_;
+  WindowWatch watch_;
+  Results results_;
+  int patterns_ = 0;
+};
+
+std::filesystem::path Beside(const char* name) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return self.parent_path() / name;
+}
+
+}  // namespace
+}  // namespace potrina::bench
+
+int main(int argc, char* argv[]) {
+  using namespace potrina::bench;
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
+  if (runs < 1) {
+    std::fprintf(stderr, "usage: startup_bench [RUNS [PROGRAM [LAYER]]]   (RUNS at least 1)\n");
+    return 2;
+  }
+  const char* fromEnvironment = std::getenv("POTRINA_BIN");
+  const std::filesystem::path program = argc > 2 ? std::filesystem::path(argv[2])
+                                        : fromEnvironment && *fromEnvironment
+                                            ? std::filesystem::path(fromEnvironment)
+                                            : Beside("../potrina");
+  const std::filesystem::path layer = argc > 3 ? std::filesystem::path(argv[3]) : Beside("blank_layer");
+  try {
+    StartupBench(program, layer).Run(runs);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "startup_bench: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
