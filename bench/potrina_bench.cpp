@@ -88,7 +88,8 @@ int main(int argc, char* argv[]) {
 
   std::vector<Case> cases = {
       {"GrabScreen", [&] { potrina::GrabScreen(screen); }},
-      {"CaptureBackground", [&] { potrina::CaptureBackground(state, screen, {}); }},
+      {"CaptureBackground",
+       [&] { potrina::CaptureBackground(state, screen, {}).Write(state.FBackground); }},
       {"SaveFullScreen JPEG",
        [&] {
          state.FSaveAsJpeg = true;

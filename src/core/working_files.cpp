@@ -26,16 +26,30 @@ void PrepareWorkingFolder(const WorkingFiles& files) {
   }
 }
 
-void CaptureBackground(OverlayState& state, Screen& screen, const WorkingFiles& files) {
+PendingCapture::PendingCapture(const QString& path) : file_(std::make_shared<AtomicFile>(path)) {
+  // Checked now, as the file could not replace it later either.
+  struct stat status {};
+  if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode))
+    throw AppError(msg::CannotCreateFile(path));
+}
+
+void PendingCapture::Write(const QImage& picture) {
+  WriteBmp(*file_, picture, 24);
+  file_->Commit();
+}
+
+PendingCapture CaptureBackground(OverlayState& state, Screen& screen, const WorkingFiles& files) {
   QImage grabbed = GrabScreen(screen);
-  AtomicFile file(files.LatestCapture());
-  WriteBmp(file, grabbed, 24);
-  file.Commit();
-  // The background is the picture the file holds: 24 bits of an opaque grab come back as they went,
-  // so the grab itself serves without reading the file again. A grab with no pixels leaves a file
-  // with none, which no reader opens.
-  if (grabbed.isNull()) throw AppError(msg::CannotOpenFile(files.LatestCapture()));
+  PendingCapture file(files.LatestCapture());
+  // A grab with no pixels leaves a file with none, which no reader opens.
+  if (grabbed.isNull()) {
+    file.Write(grabbed);
+    throw AppError(msg::CannotOpenFile(files.LatestCapture()));
+  }
+  // 24 bits of an opaque grab come back from the file as they went: the grab itself is what a reader
+  // of the file gets.
   state.FBackground = std::move(grabbed);
+  return file;
 }
 
 void KeepInitialScreen(const WorkingFiles& files) {

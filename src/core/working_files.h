@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
+#include <memory>
+
+#include "core/atomic_file.h"
 
 #include "core/overlay_state.h"
 #include "platform/screen.h"
@@ -27,10 +31,26 @@ struct WorkingFiles {
 // is not reported; the first capture reports that it cannot write its file.
 void PrepareWorkingFolder(const WorkingFiles& files);
 
-// The screen as it is now becomes the background, by way of the latest-capture file. Nothing is repainted.
-void CaptureBackground(OverlayState& state, Screen& screen, const WorkingFiles& files);
+// The latest-capture file, made and checked but with its bytes still to come.
+class PendingCapture {
+ public:
+  explicit PendingCapture(const QString& path);
+  // The picture's bytes and the file under its name, whole. Runs on any thread; fails as the file's
+  // making would.
+  void Write(const QImage& picture);
 
-// The latest capture becomes the initial screen, replacing one an earlier run may have left.
+ private:
+  std::shared_ptr<AtomicFile> file_;
+};
+
+// The screen as it is now becomes the background, which is exactly what the latest-capture file holds.
+// The file's bytes follow through the result, so that the picture is on screen without waiting for
+// the disk; what can be known before writing (no folder, no right to write there, a folder in the
+// file's place) fails here, with the background as it was. Nothing is repainted.
+[[nodiscard]] PendingCapture CaptureBackground(OverlayState& state, Screen& screen, const WorkingFiles& files);
+
+// The latest capture becomes the initial screen, replacing one an earlier run may have left. Like the
+// two below, only once the capture's file is written.
 void KeepInitialScreen(const WorkingFiles& files);
 
 // Both working files go; one that is missing or will not go is passed over.

@@ -72,7 +72,7 @@ class X11Screen final : public Screen {
                           uint16_t(source.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->seg(), 0),
         nullptr));
     if (!reply) return nullptr;
-    segment->MapIn(needed);
+    segment->MapIn();
     return segment;
   }
 

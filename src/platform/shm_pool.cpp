@@ -38,12 +38,12 @@ ShmSegment::~ShmSegment() {
   shmdt(address_);
 }
 
-void ShmSegment::MapIn(std::size_t bytes) const {
+void ShmSegment::MapIn() {
+  if (mappedIn_) return;
+  mappedIn_ = true;
 #ifdef MADV_POPULATE_WRITE
   // Older kernels refuse it; the pages then come in one fault at a time, as they would anyway.
-  madvise(address_, bytes, MADV_POPULATE_WRITE);
-#else
-  (void)bytes;
+  madvise(address_, size_, MADV_POPULATE_WRITE);
 #endif
 }
 

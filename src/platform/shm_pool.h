@@ -23,14 +23,16 @@ class ShmSegment {
   std::size_t size() const { return size_; }
   xcb_shm_seg_t seg() const { return seg_; }
   uchar* data() const { return address_; }
-  // Maps what the server wrote into our page tables in one step rather than a fault per page.
-  void MapIn(std::size_t bytes) const;
+  // Maps what the server wrote into our page tables in one step rather than a fault per page; once,
+  // as they stay.
+  void MapIn();
 
  private:
   xcb_connection_t* c_;
   uchar* address_ = nullptr;
   xcb_shm_seg_t seg_ = 0;
   std::size_t size_ = 0;
+  bool mappedIn_ = false;
 };
 
 // Segments for grabs. A grab's picture is its segment, so a full-screen grab costs no copy; when the

@@ -130,7 +130,7 @@ void Overlay::FlushDrawing() {
 }
 
 void Overlay::CaptureBackground() {
-  potrina::CaptureBackground(state, *screen_, workingFiles);
+  PendingCapture file = potrina::CaptureBackground(state, *screen_, workingFiles);
   // Hidden, the overlay shows nothing but the new background once it is shown again. The grab is
   // already in memory the display shares, so it becomes the surface, and the background a copy:
   // showing it then costs the display nothing.
@@ -138,13 +138,28 @@ void Overlay::CaptureBackground() {
       state.FBackground.size() == surface.size()) {
     surface = std::exchange(state.FBackground, FullScreenCopy(state.FBackground));
   }
+  // The background is never drawn on, so the writing thread may share it.
+  writes_.Post([file = std::move(file), picture = state.FBackground]() mutable { file.Write(picture); });
 }
+
 void Overlay::KeepInitialScreen() {
-  potrina::KeepInitialScreen(workingFiles);
+  writes_.Post([files = workingFiles] { potrina::KeepInitialScreen(files); });
 }
+
 void Overlay::DeleteWorkingFiles() {
+  AwaitWorkingFiles();
   potrina::DeleteWorkingFiles(workingFiles);
 }
+
+void Overlay::AwaitWorkingFiles() {
+  writes_.Wait();
+  ReportFailedWrites();
+}
+
+void Overlay::ReportFailedWrites() {
+  for (const QString& failure : writes_.TakeFailures()) ShowErrorBox(failure);
+}
+
 void Overlay::SaveRegionCapture(int X, int Y) {
   potrina::SaveRegionCapture(state, *screen_, X, Y);
 }
@@ -162,6 +177,7 @@ void Overlay::SaveFullScreen() {
 }
 
 void Overlay::N3Click() {
+  AwaitWorkingFiles();
   LoadInitialScreen(state, workingFiles);
   canvas.Draw(0, 0, state.FBackground);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/canvas.h"
+#include "core/deferred_writes.h"
 #include "core/gestures.h"
 #include "core/overlay_state.h"
 #include "core/working_files.h"
@@ -78,9 +79,15 @@ class Overlay : public QWidget, private GestureHost {
   // focus stealing.
   void BringToFront();
 
+  // The working files are written on a thread of their own, after the picture is on screen; the steps
+  // that read or remove them wait for it.
   void CaptureBackground();
   void KeepInitialScreen();
   void DeleteWorkingFiles();
+  // Until the working files are written; a write that failed is told in an error box.
+  void AwaitWorkingFiles();
+  // Where their writing takes its turn.
+  DeferredWrites& WorkingFileWrites() { return writes_; }
   void SaveRegionCapture(int X, int Y) override;
   void SaveFullScreen();
   void SaveScreenSnapshot();
@@ -128,6 +135,11 @@ class Overlay : public QWidget, private GestureHost {
   const double scale_;
   QRegion unflushed_;
   Gestures gestures_{state, canvas, *this};
+  void ReportFailedWrites();
+  // Last, so that it is gone (its jobs run) while everything they might touch is still there.
+  DeferredWrites writes_{[this] {
+    QMetaObject::invokeMethod(this, [this] { ReportFailedWrites(); }, Qt::QueuedConnection);
+  }};
 };
 
 }  // namespace potrina

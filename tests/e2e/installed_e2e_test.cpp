@@ -138,6 +138,8 @@ TEST_F(Installed, KeepsSettingsAndWorkingFilesInTheUsersFoldersAndOpensItsOwnHel
   StartInstalled();
   WaitForTheOverlay();
   const QString display = QString(qgetenv("DISPLAY")).section('.', 0, 0);
+  // Written just after the overlay shows.
+  EXPECT_TRUE(WaitUntil([&] { return !WorkingFiles().isEmpty(); }));
   EXPECT_EQ(WorkingFiles(), QStringList{"potrina/" + display + "/111.BMP"});
   ASSERT_EQ(RunTool("xdotool", {"key", "ctrl+s"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Exists("Potrina1.bmp"); })) << "pictures go to the current folder";
@@ -183,7 +185,7 @@ TEST_F(Installed, AResidentStartShowsOnlyTheIconUntilTheHotKey) {
   PressHotKey();
   WaitForTheOverlay();
   EXPECT_TRUE(WaitUntil([&] { return InFrontWithTheFocus(); })) << "not in front with the focus";
-  EXPECT_EQ(WorkingFiles().size(), 1);
+  EXPECT_TRUE(WaitUntil([&] { return WorkingFiles().size() == 1; }));
 }
 
 TEST_F(Installed, ToggleStartsWhenNoneRunsThenHidesAndShowsTheRunningCopy) {

@@ -32,7 +32,7 @@ class Lifecycle : public OverlayOnX {
 TEST_F(Lifecycle, TheTrayIconIsEmbeddedInTheTrayHost) {
   Start();
   EXPECT_TRUE(TrayIcon()) << "no icon in the tray";
-  EXPECT_TRUE(Exists("111.BMP"));
+  EXPECT_TRUE(WaitUntil([&] { return Exists("111.BMP"); }));
 }
 
 TEST_F(Lifecycle, CtrlSWritesTheScreenAsPotrinaOne) {

@@ -42,6 +42,8 @@ TEST_F(OverlayOnX, StartsOverTheFrozenDesktopAndKeepsItAsTheInitialScreen) {
     for (int x = 0; x < screen.width(); ++x)
       if (!panel.contains(x, y) && screen.pixel(x, y) != desktop_.pixel(x, y))
         FAIL() << "differs at " << x << "," << y;
+  // Written whole just after the overlay shows.
+  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(InProgramFolder("111.BMP")); }));
   const QImage initial(InProgramFolder("111.BMP"), "BMP");  // read by Qt, not by our reader
   EXPECT_TRUE(initial.convertToFormat(QImage::Format_RGB32) == desktop_);
   EXPECT_FALSE(QFile::exists(InProgramFolder("123.BMP")));

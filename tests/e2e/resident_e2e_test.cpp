@@ -83,7 +83,7 @@ TEST_F(Resident, TheMenuItemHidesEverythingAndTheHotKeyBringsBackTheDesktopAsItI
       << "not in front with the focus";
   ASSERT_TRUE(WaitUntil([&] { return x_.GrabRoot().pixel(300, 500) == desktopNow.pixel(300, 500); }));
   ExpectScreenOutsideThePanel(x_.GrabRoot(), desktopNow);
-  EXPECT_TRUE(Exists("111.BMP"));
+  EXPECT_TRUE(WaitUntil([&] { return Exists("111.BMP"); }));
   EXPECT_FALSE(TrayIcon()) << "the icon stayed";
 
   // Back to the initial screen is back to the desktop of the return.

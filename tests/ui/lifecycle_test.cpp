@@ -213,6 +213,7 @@ class LifecycleTest : public OverlayTestBase {
     errors_ = std::make_unique<ErrorBoxRecorder>();
     session_ = std::make_unique<Session>(platform_, files);
     overlay_ = &session_->overlay();
+    overlay_->AwaitWorkingFiles();
   }
 };
 

@@ -21,6 +21,8 @@ void OverlayTestBase::StartOverlay() {
   overlay_ = &session_->overlay();
   overlay_->show();
   QVERIFY(QTest::qWaitForWindowExposed(overlay_));
+  // The working files follow the picture; the tests read them as any reader would, once written.
+  overlay_->AwaitWorkingFiles();
 }
 
 void OverlayTestBase::StartEraserBlock() {

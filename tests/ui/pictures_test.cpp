@@ -75,12 +75,14 @@ class PicturesTest : public OverlayTestBase {
   void workingFilesFollowThePhases() {
     StartOverlay();
     overlay_->CaptureBackground();  // a capture while visible, as text mode and settings take
+    overlay_->AwaitWorkingFiles();
     QVERIFY(Exists("123.BMP") && Exists("111.BMP"));
     overlay_->DeleteWorkingFiles();  // going resident or exiting
     QVERIFY(!Exists("123.BMP") && !Exists("111.BMP"));
     overlay_->DeleteWorkingFiles();  // missing files are passed over
     overlay_->CaptureBackground();   // coming back
     overlay_->KeepInitialScreen();
+    overlay_->AwaitWorkingFiles();
     QVERIFY(!Exists("123.BMP") && Exists("111.BMP"));
   }
 

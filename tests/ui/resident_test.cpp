@@ -48,6 +48,7 @@ class ResidentTest : public OverlayTestBase {
     QVERIFY(!session_->TrayIconShown());
     QCOMPARE(overlay_->state.FBackground, screen_->desktop);
     QCOMPARE(overlay_->surface, screen_->desktop);  // the stroke from before is gone
+    overlay_->AwaitWorkingFiles();
     QVERIFY(!QFile::exists("123.BMP"));
     QCOMPARE(ReadBmpFile("111.BMP"), screen_->desktop);
     // Back to the initial screen now means back to this desktop.

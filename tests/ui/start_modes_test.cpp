@@ -37,6 +37,7 @@ class StartModesTest : public OverlayTestBase {
     QVERIFY(block_->isVisible());
     QVERIFY(!session_->TrayIconShown());
     QCOMPARE(overlay_->surface, screen_->desktop);
+    overlay_->AwaitWorkingFiles();
     QCOMPARE(ReadBmpFile("111.BMP"), screen_->desktop);
   }
 

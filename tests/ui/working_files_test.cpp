@@ -1,0 +1,162 @@
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+#include <chrono>
+#include <thread>
+
+#include "core/bmp.h"
+#include "core/byte_sink.h"
+#include "fake_screen.h"
+#include "overlay_test_base.h"
+#include "ui/error_box.h"
+#include "ui/overlay.h"
+#include "ui/session.h"
+#include "ui_support.h"
+
+using namespace potrina;
+using namespace potrina::test;
+
+namespace {
+
+QByteArray BmpBytes(const QImage& picture) {
+  MemorySink sink;
+  WriteBmp(sink, picture, 24);
+  return sink.bytes;
+}
+
+QByteArray ReadFile(const char* name) {
+  QFile file(QString::fromLatin1(name));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything in the folder, hidden files too: a half-written temporary would show here.
+QStringList Entries() {
+  return QDir::current().entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A file size limit the way a full disk behaves: the write fails part way, after the file was made.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    signal(SIGXFSZ, SIG_DFL);
+  }
+
+ private:
+  rlimit before_{};
+};
+
+}  // namespace
+
+// The working files are written after the picture is on screen; every step that reads or removes them
+// finds them as the step before left them.
+class WorkingFilesTest : public OverlayTestBase {
+  Q_OBJECT
+
+ private slots:
+  void init() { PrepareRun(); }
+  void cleanup() { EndRun(); }
+
+  void theFilesHoldExactlyTheBackgroundsBytes() {
+    StartOverlay();
+    QCOMPARE(ReadFile("111.BMP"), BmpBytes(screen_->desktop));
+    screen_->desktop = PatternDesktop(screen_->desktop.size(), 3);
+    overlay_->CaptureBackground();
+    overlay_->AwaitWorkingFiles();
+    QCOMPARE(overlay_->state.FBackground, screen_->desktop);
+    QCOMPARE(ReadFile("123.BMP"), BmpBytes(screen_->desktop));
+    QVERIFY(errors_->shown().isEmpty());
+  }
+
+  void backToTheInitialScreenRightAfterStartShowsTheDesktop() {
+    // Big enough that its file takes a while.
+    screen_->desktop = PatternDesktop(QSize(3840, 2160), 5);
+    Session session(platform_, FilesHere());
+    Overlay& overlay = session.overlay();
+    overlay.show();
+    overlay.findChild<QAction*>("N3")->trigger();
+    QCOMPARE(overlay.state.FBackground, screen_->desktop);
+    QCOMPARE(overlay.surface, screen_->desktop);
+    QVERIFY(errors_->shown().isEmpty());
+  }
+
+  void backToTheInitialScreenRightAfterAReturnShowsTheNewDesktop() {
+    StartOverlay();
+    Trigger("N4");
+    screen_->desktop = PatternDesktop(screen_->desktop.size(), 8);
+    // The return's files queue behind a slow write, as behind a busy disk.
+    overlay_->WorkingFileWrites().Post([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    Trigger("N5");
+    LeftDrag(overlay_, {{40, 40}, {300, 40}});
+    Trigger("N3");
+    QCOMPARE(overlay_->surface, screen_->desktop);
+    QVERIFY(errors_->shown().isEmpty());
+  }
+
+  void exitRightAfterStartLeavesNoFileBehind() {
+    // No snapshot at exit, which would give the start's files time to be written first.
+    QFile settings(SettingsFileHere());
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[Mode]\nSave=0\n");
+    settings.close();
+    screen_->desktop = PatternDesktop(QSize(3840, 2160), 6);
+    {
+      Session session(platform_, FilesHere());
+      session.overlay().show();
+      session.overlay().findChild<QAction*>("K2")->trigger();
+      QCOMPARE(Entries(), QStringList{"potrina.ini"});
+    }
+    QCOMPARE(Entries(), QStringList{"potrina.ini"});
+    QVERIFY(errors_->shown().isEmpty());
+  }
+
+  void aWriteThatFailsOnTheWayIsToldInAnErrorBox_data() {
+    QTest::addColumn<bool>("aReaderWaits");
+    QTest::newRow("told to the next step that needs the files") << true;
+    QTest::newRow("told on its own") << false;
+  }
+  void aWriteThatFailsOnTheWayIsToldInAnErrorBox() {
+    QFETCH(bool, aReaderWaits);
+    const QString told = QStringLiteral("ファイル 123.BMP を作成できません.");
+    {
+      FileSizeLimit full(64 * 1024);
+      session_ = std::make_unique<Session>(platform_, FilesHere());
+      overlay_ = &session_->overlay();
+      overlay_->show();
+      // What is on screen does not depend on the disk.
+      QCOMPARE(overlay_->state.FBackground, screen_->desktop);
+      if (aReaderWaits) {
+        overlay_->AwaitWorkingFiles();
+        QCOMPARE(errors_->shown(), QStringList{told});
+      } else {
+        QTRY_COMPARE(errors_->shown(), QStringList{told});
+      }
+    }
+    QCOMPARE(overlay_->surface, screen_->desktop);
+    // Nothing half-written is left, and no initial screen: back to it says so.
+    QCOMPARE(Entries(), QStringList());
+    Trigger("N3");
+    QCOMPARE(errors_->shown().size(), 2);
+    QVERIFY2(errors_->shown().back().contains("111.BMP"), qPrintable(errors_->shown().back()));
+  }
+
+ private:
+  void Trigger(const char* item) {
+    QAction* action = overlay_->findChild<QAction*>(QLatin1String(item));
+    QVERIFY2(action, item);
+    action->trigger();
+  }
+};
+
+QTEST_MAIN(WorkingFilesTest)
+#include "working_files_test.moc"
