@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::uint32_t kAltL = 0xffe9;
 constexpr std::uint32_t kQ = 0x0071;
+constexpr std::uint32_t kControlL = 0xffe3;
+constexpr std::uint32_t kS = 0x0073;
 
 template <class T>
 using Reply = XcbReply<T>;
@@ -75,7 +77,9 @@ BenchDisplay::BenchDisplay() {
   if (atom) netWmPid_ = atom->atom;
   alt_ = KeycodeOf(kAltL);
   q_ = KeycodeOf(kQ);
-  if (!alt_ || !q_) throw BenchFailure("the keyboard map has no Alt_L or no q");
+  ctrl_ = KeycodeOf(kControlL);
+  s_ = KeycodeOf(kS);
+  if (!alt_ || !q_ || !ctrl_ || !s_) throw BenchFailure("the keyboard map lacks Alt_L, Control_L, q or s");
 }
 
 BenchDisplay::~BenchDisplay() {
@@ -144,11 +148,11 @@ std::vector<std::vector<std::uint32_t>> BenchDisplay::Rows(const std::vector<int
   return rows;
 }
 
-void BenchDisplay::PressAltQ() {
-  xcb_test_fake_input(c_, XCB_KEY_PRESS, alt_, XCB_CURRENT_TIME, root(), 0, 0, 0);
-  xcb_test_fake_input(c_, XCB_KEY_PRESS, q_, XCB_CURRENT_TIME, root(), 0, 0, 0);
-  xcb_test_fake_input(c_, XCB_KEY_RELEASE, q_, XCB_CURRENT_TIME, root(), 0, 0, 0);
-  xcb_test_fake_input(c_, XCB_KEY_RELEASE, alt_, XCB_CURRENT_TIME, root(), 0, 0, 0);
+void BenchDisplay::PressChord(xcb_keycode_t modifier, xcb_keycode_t key) {
+  xcb_test_fake_input(c_, XCB_KEY_PRESS, modifier, XCB_CURRENT_TIME, root(), 0, 0, 0);
+  xcb_test_fake_input(c_, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, root(), 0, 0, 0);
+  xcb_test_fake_input(c_, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, root(), 0, 0, 0);
+  xcb_test_fake_input(c_, XCB_KEY_RELEASE, modifier, XCB_CURRENT_TIME, root(), 0, 0, 0);
   xcb_flush(c_);
 }
 

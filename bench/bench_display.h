@@ -38,13 +38,16 @@ class BenchDisplay {
   void ShowPattern(int number);
   // Full-width rows of the screen as it is now, 0xRRGGBB each.
   std::vector<std::vector<std::uint32_t>> Rows(const std::vector<int>& ys) const;
-  // Alt+Q: pressed and released as a user does, and sent off.
-  void PressAltQ();
+  // Alt+Q (the program's hot key in the bench) and Ctrl+S: pressed and released as a user does, and
+  // sent off.
+  void PressAltQ() { PressChord(alt_, q_); }
+  void PressCtrlS() { PressChord(ctrl_, s_); }
   // Returns once the server has handled everything sent before.
   void Sync() const;
 
  private:
   xcb_keycode_t KeycodeOf(std::uint32_t keysym) const;
+  void PressChord(xcb_keycode_t modifier, xcb_keycode_t key);
 
   xcb_connection_t* c_ = nullptr;
   xcb_screen_t* screen_ = nullptr;
@@ -52,6 +55,8 @@ class BenchDisplay {
   xcb_atom_t netWmPid_ = XCB_ATOM_NONE;
   xcb_keycode_t alt_ = 0;
   xcb_keycode_t q_ = 0;
+  xcb_keycode_t ctrl_ = 0;
+  xcb_keycode_t s_ = 0;
 };
 
 }  // namespace potrina::bench

@@ -22,6 +22,8 @@ class LaunchedProgram {
   // Returns the monotonic time taken right before the fork.
   double Start(const std::vector<std::string>& arguments);
   pid_t pid() const { return pid_; }
+  // Where it runs, and so where it saves its pictures.
+  const std::filesystem::path& folder() const { return folder_; }
   // Throws if it has ended.
   void CheckRunning();
   // Its resident memory now; throws if it has ended.

@@ -1,9 +1,12 @@
 // Start-up as a user sees it, on the display it runs on: from the fork, or from the hot key, to the
-// overlay on screen and then showing the frozen desktop; the memory it takes then; and, for comparison,
+// overlay on screen and then showing the frozen desktop; the memory it takes then; Ctrl+S to the picture
+// in place, the first save of a run and later ones; and, for comparison,
 // the same for a Qt layer that grabs nothing (blank_layer).
 //   startup_bench [RUNS [PROGRAM [LAYER]]]
 // PROGRAM defaults to $POTRINA_BIN, else ../potrina beside this; LAYER to blank_layer beside this.
 // Prints one line per measure: name, screen size, median, min and max (milliseconds, or MB for memory).
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +23,9 @@
 namespace potrina::bench {
 namespace {
 
-constexpr char kHotKeySettings[] = "[Form]\nHotKey=Alt+Q\n";
+// Saves as JPEG, the format whose encoder has the most to set up on a first save.
+constexpr char kSettings[] = "[Form]\nHotKey=Alt+Q\n[Mode]\nFileType=1\n";
+constexpr double kTimeoutMs = 20000;
 constexpr double kSettleMs = 100;   // after a new desktop pattern
 constexpr double kQuietMs = 300;    // after a program has ended, or hidden its overlay
 constexpr double kSettledMs = 300;  // after the first frame, before the memory is read
@@ -84,17 +89,36 @@ class StartupBench {
   }
 
   void StartProgram() {
-    LaunchedProgram potrina(program_, kHotKeySettings);
+    LaunchedProgram potrina(program_, kSettings);
     const ShownTimes shown = Launch(potrina, {}, NewDesktop());
     results_.Add("start: fork → overlay mapped", shown.mapped);
     results_.Add("start: fork → first frame", shown.painted);
     results_.Add("start: RSS with the overlay shown (MB)", SettledRss(potrina));
+    results_.Add("Ctrl+S: first save of a run → JPEG in place", Save(potrina, 1));
+    for (int later = 2; later <= 3; ++later) {
+      watch_.Pump(kSettleMs);
+      results_.Add("Ctrl+S: a later save → JPEG in place", Save(potrina, later));
+    }
     End(potrina);
+  }
+
+  // From the key to the file under its name, which the program gives it only once it is whole.
+  double Save(LaunchedProgram& launched, int number) {
+    const std::filesystem::path file = launched.folder() / ("Potrina" + std::to_string(number) + ".jpg");
+    const double press = NowMs();
+    display_.PressCtrlS();
+    for (;;) {
+      std::error_code error;
+      if (std::filesystem::exists(file, error)) return NowMs() - press;
+      if (NowMs() - press > kTimeoutMs) throw BenchFailure("Ctrl+S wrote no " + file.filename().string());
+      launched.CheckRunning();
+      usleep(200);
+    }
   }
 
   // Each press of the hot key hides the overlay, the next brings it back over the desktop as it is then.
   void HotKeys(int runs) {
-    LaunchedProgram potrina(program_, kHotKeySettings);
+    LaunchedProgram potrina(program_, kSettings);
     Launch(potrina, {}, NewDesktop());
     auto alive = [&] { potrina.CheckRunning(); };
     for (int run = 0; run < runs; ++run) {

@@ -16,6 +16,9 @@ class Screen {
   // Exactly what is on screen in the area, as Format_RGB32; pixels outside the screen are black.
   // The area is never empty.
   virtual QImage Grab(const QRect& area) = 0;
+  // Readies, in the background, what a grab of the whole screen needs, so that the first one costs no
+  // more than later ones. Once the user's picture is on screen: it takes the display's time too.
+  virtual void WarmUp() {}
 };
 
 // Where nothing can be grabbed: a black screen of the given size.

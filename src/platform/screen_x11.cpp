@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "core/app_error.h"
 #include "core/messages.h"
@@ -30,6 +31,31 @@ class X11Screen final : public Screen {
         onRoot_(onRoot),
         useShm_(pool != nullptr),
         pool_(std::move(pool)) {}
+
+  ~X11Screen() override {
+    if (warming_.joinable()) warming_.join();
+  }
+
+  // A whole-screen segment with its pages in place on both sides, left as the pool's spare. The server
+  // must write it for its side; our side is the pass every grab makes.
+  void WarmUp() override {
+    if (!useShm_ || warming_.joinable() || !(bitsPerPixel_ == 32 && IsCommon(layout_))) return;
+    warming_ = std::thread([this] {
+      const QRect source = onRoot_;
+      std::shared_ptr<ShmSegment> segment = pool_->Take(Stride(source.width()) * std::size_t(source.height()));
+      if (!segment) return;
+      XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+          c_,
+          xcb_shm_get_image(c_, root_, int16_t(source.x()), int16_t(source.y()), uint16_t(source.width()),
+                            uint16_t(source.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->seg(), 0),
+          nullptr));
+      if (reply) {
+        segment->MapIn();
+        MakeOpaque(segment->data(), std::size_t(source.width()) * std::size_t(source.height()));
+      }
+      pool_->GiveBack(std::move(segment));
+    });
+  }
 
   QSize Size() const override { return onRoot_.size(); }
 
@@ -56,6 +82,12 @@ class X11Screen final : public Screen {
   }
 
  private:
+  // The server leaves the pad byte as it likes; Qt wants it opaque.
+  static void MakeOpaque(uchar* data, std::size_t pixels) {
+    auto* pixel = reinterpret_cast<quint32*>(data);
+    for (std::size_t i = 0; i < pixels; ++i) pixel[i] |= 0xFF000000u;
+  }
+
   std::size_t Stride(int width) const { return std::size_t(width) * std::size_t(bitsPerPixel_ / 8); }
 
   std::shared_ptr<ShmSegment> GetImage(const QRect& source) {
@@ -79,10 +111,7 @@ class X11Screen final : public Screen {
   QImage GrabIntoSegment(const QRect& source) {
     std::shared_ptr<ShmSegment> segment = GetImage(source);
     if (!segment) return {};
-    const std::size_t pixels = std::size_t(source.width()) * std::size_t(source.height());
-    auto* pixel = reinterpret_cast<quint32*>(segment->data());
-    // The server leaves the pad byte as it likes; Qt wants it opaque.
-    for (std::size_t i = 0; i < pixels; ++i) pixel[i] |= 0xFF000000u;
+    MakeOpaque(segment->data(), std::size_t(source.width()) * std::size_t(source.height()));
     return pool_->Picture(std::move(segment), source.size(), qsizetype(Stride(source.width())));
   }
 
@@ -140,6 +169,7 @@ class X11Screen final : public Screen {
   QRect onRoot_;
   bool useShm_ = false;
   std::shared_ptr<ShmPool> pool_;
+  std::thread warming_;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 #include <utility>
 
@@ -51,6 +52,7 @@ class FlushingScreen final : public Screen {
     overlay_.FlushDrawing();
     return screen_.Grab(area);
   }
+  void WarmUp() override { screen_.WarmUp(); }
 
  private:
   Overlay& overlay_;
@@ -333,6 +335,7 @@ void Overlay::paintEvent(QPaintEvent* event) {
   if (platform_.painting) {
     for (const QRect& area : event->region())
       platform_.painting->Show(windowHandle(), surface, ToSurface(area));
+    WarmUpAfterFirstFrame();
     return;
   }
   QPainter painter(this);
@@ -345,6 +348,13 @@ void Overlay::paintEvent(QPaintEvent* event) {
     if (!surface.rect().contains(source.toAlignedRect())) painter.fillRect(target, ToQColor(clBtnFace));
     painter.drawImage(target, surface, source);
   }
+  WarmUpAfterFirstFrame();
+}
+
+void Overlay::WarmUpAfterFirstFrame() {
+  if (warmedUp_ || !windowHandle() || !windowHandle()->isExposed()) return;
+  warmedUp_ = true;
+  screen_->WarmUp();
 }
 
 void Overlay::showEvent(QShowEvent* event) {

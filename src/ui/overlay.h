@@ -136,6 +136,9 @@ class Overlay : public QWidget, private GestureHost {
   QRegion unflushed_;
   Gestures gestures_{state, canvas, *this};
   void ReportFailedWrites();
+  // The first save then costs what later ones do.
+  void WarmUpAfterFirstFrame();
+  bool warmedUp_ = false;
   // Last, so that it is gone (its jobs run) while everything they might touch is still there.
   DeferredWrites writes_{[this] {
     QMetaObject::invokeMethod(this, [this] { ReportFailedWrites(); }, Qt::QueuedConnection);
