@@ -4,7 +4,7 @@
 #include <QPointF>
 #include <optional>
 
-class QWindow;
+#include <QWindow>
 
 namespace potrina {
 
@@ -26,6 +26,9 @@ class WindowSystem {
   // position (in scaled units) has lost them. Nothing when the event is not known.
   virtual std::optional<QPoint> PointerPixel(QWindow* window, unsigned long timestamp,
                                              QPointF position) const = 0;
+  // Whether what is drawn in the window now is seen: it and every window it lies in are mapped. The
+  // toolkit's own notion holds once the window itself is, even while a manager's frame around it is not.
+  virtual bool Viewable(QWindow* window) const = 0;
 };
 
 class NullWindowSystem final : public WindowSystem {
@@ -35,6 +38,11 @@ class NullWindowSystem final : public WindowSystem {
   void HoldAltDrags() override {}
   void ReleaseAltDrags() override {}
   std::optional<QPoint> PointerPixel(QWindow*, unsigned long, QPointF) const override { return std::nullopt; }
+  bool Viewable(QWindow* window) const override;
 };
+
+inline bool NullWindowSystem::Viewable(QWindow* window) const {
+  return window && window->isExposed();
+}
 
 }  // namespace potrina

@@ -214,6 +214,12 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
   }
 
   // A compliant manager names its check window on the root, and the window names itself again.
+  bool Viewable(QWindow* window) const override {
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        c_, xcb_get_window_attributes(c_, xcb_window_t(window->winId())), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  }
+
   bool WindowManagerRunning() const {
     auto checkWindow = [this](xcb_window_t on) -> xcb_window_t {
       XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(

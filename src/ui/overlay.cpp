@@ -335,7 +335,7 @@ void Overlay::paintEvent(QPaintEvent* event) {
   if (platform_.painting) {
     for (const QRect& area : event->region())
       platform_.painting->Show(windowHandle(), surface, ToSurface(area));
-    WarmUpAfterFirstFrame();
+    AfterFirstFrame();
     return;
   }
   QPainter painter(this);
@@ -348,13 +348,15 @@ void Overlay::paintEvent(QPaintEvent* event) {
     if (!surface.rect().contains(source.toAlignedRect())) painter.fillRect(target, ToQColor(clBtnFace));
     painter.drawImage(target, surface, source);
   }
-  WarmUpAfterFirstFrame();
+  AfterFirstFrame();
 }
 
-void Overlay::WarmUpAfterFirstFrame() {
-  if (warmedUp_ || !windowHandle() || !windowHandle()->isExposed()) return;
-  warmedUp_ = true;
+void Overlay::AfterFirstFrame() {
+  if (firstFrameShown_ || !windowHandle() || !platform_.windows->Viewable(windowHandle())) return;
+  firstFrameShown_ = true;
+  // The display draws the frame before it takes the warming grab: both came from this connection.
   screen_->WarmUp();
+  if (owner_) Guarded([this] { owner_->FirstFrameShown(); });
 }
 
 void Overlay::showEvent(QShowEvent* event) {

@@ -34,6 +34,8 @@ class OverlayOwner {
   virtual void OverlayClosed() = 0;
   // The settings dialog, run modally; its OK applies what it holds.
   virtual void RunSettingsDialog() = 0;
+  // The overlay's first picture of the run is on screen.
+  virtual void FirstFrameShown() = 0;
 };
 
 // The full-screen window the user draws on. Thin: it turns Qt events into the handlers, shows its
@@ -136,9 +138,9 @@ class Overlay : public QWidget, private GestureHost {
   QRegion unflushed_;
   Gestures gestures_{state, canvas, *this};
   void ReportFailedWrites();
-  // The first save then costs what later ones do.
-  void WarmUpAfterFirstFrame();
-  bool warmedUp_ = false;
+  // Once the user sees the picture: what it need not wait for.
+  void AfterFirstFrame();
+  bool firstFrameShown_ = false;
   // Last, so that it is gone (its jobs run) while everything they might touch is still there.
   DeferredWrites writes_{[this] {
     QMetaObject::invokeMethod(this, [this] { ReportFailedWrites(); }, Qt::QueuedConnection);

@@ -5,8 +5,10 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <utility>
 
 #include "core/atomic_file.h"
 #include "core/settings_file.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr int kLeftDoubleClick = 515;
 constexpr int kRightPress = 516;
+constexpr int kFirstFrameAtLatest = 2000;  // ms
 
 }  // namespace
 
@@ -50,9 +53,20 @@ Session::Session(Platform& platform, ProgramFiles files)
 Session::~Session() = default;
 
 void Session::Start() {
+  eraserBlockOwed_ = true;
   overlay_->show();
   overlay_->BringToFront();
-  CreateEraserBlock().show();
+  // A display that never shows the overlay still gets the way back and the block, a moment later.
+  QTimer::singleShot(kFirstFrameAtLatest, this, [this] { FirstFrameShown(); });
+}
+
+void Session::FirstFrameShown() {
+  if (std::exchange(trayIconOwed_, false)) AddTrayIcon();
+  if (std::exchange(eraserBlockOwed_, false)) {
+    CreateEraserBlock().show();
+    // Above the overlay, even where the manager raised the overlay after the block was mapped.
+    eraserBlock_->raise();
+  }
 }
 
 void Session::StartResident() {
@@ -85,7 +99,8 @@ void Session::FormCreate() {
   // Not shown yet: this is the bare desktop.
   o.CaptureBackground();
   o.KeepInitialScreen();
-  AddTrayIcon();
+  // Its making and the tray's answer would hold up the first picture.
+  trayIconOwed_ = true;
 }
 
 void Session::LoadSettings() {
@@ -240,6 +255,7 @@ void Session::LaterStart(const QByteArray& request) {
 }
 
 void Session::AddTrayIcon() {
+  trayIconOwed_ = false;
   overlay_->state.FTrayIconData = TTrayIconData{1, 7, 1125, kAppTitle};
   if (TrayIconShown()) return;
   if (!trayIcon_) {
@@ -255,6 +271,7 @@ void Session::AddTrayIcon() {
 }
 
 void Session::RemoveTrayIcon() {
+  trayIconOwed_ = false;
   if (trayIcon_) trayIcon_->hide();
 }
 

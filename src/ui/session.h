@@ -33,7 +33,8 @@ class Session : public QObject, public OverlayOwner {
   Overlay& overlay() { return *overlay_; }
   EraserBlock* eraserBlock() { return eraserBlock_.get(); }
 
-  // The rest of program start: the overlay shown in front, then the eraser block made and shown.
+  // The rest of program start: the overlay shown in front, then, once its picture is on screen, the
+  // eraser block made and shown.
   void Start();
   // Program start straight into resident mode, as at log-in: the icon and the hot key wait, the overlay
   // is never shown. Unlike going resident from the overlay, no snapshot is written: there is nothing on
@@ -42,7 +43,8 @@ class Session : public QObject, public OverlayOwner {
   // After the overlay, whose settings give its size.
   EraserBlock& CreateEraserBlock();
 
-  // Start-up steps of the overlay: settings, place, pen fixes, first capture, initial screen, icon.
+  // Start-up steps of the overlay: settings, place, pen fixes, first capture, initial screen, icon. The
+  // icon comes once the overlay's first picture is on screen (or at once when it starts resident).
   void FormCreate();
   // Exit steps: block closed, settings written, last snapshot, icon removed, working files deleted.
   void FormCloseQuery() override;
@@ -50,6 +52,8 @@ class Session : public QObject, public OverlayOwner {
   // afterwards. The exit status: 0, or 1 with the message on stderr.
   int Terminate();
   void OverlayClosed() override;
+  // What the picture did not wait for: the icon, and at program start the block.
+  void FirstFrameShown() override;
   // Go resident: overlay and block hidden, icon shown.
   void N4Click() override;
   // Come back: a fresh picture of the desktop, the overlay in front again, no icon.
@@ -100,6 +104,9 @@ class Session : public QObject, public OverlayOwner {
   THookHotKey* hookHotKey1_ = nullptr;
   QSystemTrayIcon* trayIcon_ = nullptr;
   SettingsDialog* settingsDialog_ = nullptr;
+  // Owed once the first picture is on screen; any showing or hiding of the icon before settles it.
+  bool trayIconOwed_ = false;
+  bool eraserBlockOwed_ = false;
 };
 
 }  // namespace potrina

@@ -130,9 +130,11 @@ class LifecycleTest : public OverlayTestBase {
     QCOMPARE(overlay_->state.FPenWidth, 9);
     QVERIFY(!overlay_->state.FMarker);  // after it: never read
     QVERIFY(!overlay_->state.FSaveOnExit);
-    // The rest of start-up ran: the screen is covered with the desktop, the icon is there, and the
-    // pen draws as the marker switch says.
+    // The rest of start-up ran: the screen is covered with the desktop, the icon is there once the
+    // overlay shows, and the pen draws as the marker switch says.
     QCOMPARE(overlay_->state.FBackground, screen_->desktop);
+    overlay_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay_));
     QVERIFY(session_->TrayIconShown());
     QCOMPARE(overlay_->state.FPenMode, overlay_->state.FMarker ? pmMaskNotPen : pmCopy);
   }
