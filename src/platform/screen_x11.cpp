@@ -103,7 +103,10 @@ class X11Screen final : public Screen {
         xcb_shm_get_image(c_, root_, int16_t(source.x()), int16_t(source.y()), uint16_t(source.width()),
                           uint16_t(source.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->seg(), 0),
         nullptr));
-    if (!reply) return nullptr;
+    if (!reply) {
+      pool_->GiveBack(std::move(segment));
+      return nullptr;
+    }
     segment->MapIn();
     return segment;
   }

@@ -85,7 +85,10 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
     // Points in the screen's own pixels: Qt's logical DPI is per scaled unit.
     canvas.PixelsPerInch = screen->logicalDotsPerInch() * scale_;
   }
-  canvas.OnChanged = [this](const QRect& area) { Show(area); };
+  canvas.OnChanged = [this](const QRect& area) {
+    surfaceIsBackground_ = false;
+    Show(area);
+  };
 
   OverlayMenu::Handlers handlers;
   handlers.colour = [this](TColor value) { state.FMarkerColor = value; };
@@ -112,12 +115,13 @@ void Overlay::CoverPrimaryScreen() {
   setGeometry(platform_.mapping.LogicalGeometry());
   surface = platform_.painting ? platform_.painting->NewPicture(screen_->Size())
                                : NewFullScreenImage(screen_->Size());
+  surfaceIsBackground_ = false;
   // Hidden, its showing repaints it all: touching a full screen of fresh memory twice costs.
   if (isVisible()) InvalidateArea(surface.rect());
 }
 
 void Overlay::InvalidateArea(const QRect& surfaceArea) {
-  RepaintArea(surface, state.FBackground, surfaceArea, ToQColor(clBtnFace));
+  if (!surfaceIsBackground_) RepaintArea(surface, state.FBackground, surfaceArea, ToQColor(clBtnFace));
   Show(surfaceArea);
 }
 
@@ -133,12 +137,16 @@ void Overlay::FlushDrawing() {
 
 void Overlay::CaptureBackground() {
   PendingCapture file = potrina::CaptureBackground(state, *screen_, workingFiles);
+  surfaceIsBackground_ = false;
   // Hidden, the overlay shows nothing but the new background once it is shown again. The grab is
   // already in memory the display shares, so it becomes the surface, and the background a copy:
   // showing it then costs the display nothing.
   if (!isVisible() && platform_.painting && platform_.painting->Shares(state.FBackground) &&
       state.FBackground.size() == surface.size()) {
-    surface = std::exchange(state.FBackground, FullScreenCopy(state.FBackground));
+    if (QImage copy = FullScreenCopy(state.FBackground); !copy.isNull()) {
+      surface = std::exchange(state.FBackground, std::move(copy));
+      surfaceIsBackground_ = true;
+    }
   }
   // The background is never drawn on, so the writing thread may share it.
   writes_.Post([file = std::move(file), picture = state.FBackground]() mutable { file.Write(picture); });
@@ -180,6 +188,7 @@ void Overlay::SaveFullScreen() {
 
 void Overlay::N3Click() {
   AwaitWorkingFiles();
+  surfaceIsBackground_ = false;
   LoadInitialScreen(state, workingFiles);
   canvas.Draw(0, 0, state.FBackground);
 }

@@ -94,6 +94,9 @@ class Overlay : public QWidget, private GestureHost {
   void SaveFullScreen();
   void SaveScreenSnapshot();
 
+  // Nothing drawn on the surface since it became a copy of the background: repainting it from the
+  // background changes nothing, and a full screen of it costs.
+  bool SurfaceIsBackground() const { return surfaceIsBackground_; }
   // Surface pixels per widget pixel.
   double SurfaceScale() const { return scale_; }
   // Where the surface lies on the desktop.
@@ -141,6 +144,7 @@ class Overlay : public QWidget, private GestureHost {
   // Once the user sees the picture: what it need not wait for.
   void AfterFirstFrame();
   bool firstFrameShown_ = false;
+  bool surfaceIsBackground_ = false;
   // Last, so that it is gone (its jobs run) while everything they might touch is still there.
   DeferredWrites writes_{[this] {
     QMetaObject::invokeMethod(this, [this] { ReportFailedWrites(); }, Qt::QueuedConnection);

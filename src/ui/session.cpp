@@ -154,7 +154,7 @@ void Session::N5Click() {
   // Hidden when resident, so this is the desktop as it is now; shown, the overlay is in it.
   o.CaptureBackground();
   o.canvas.Brush.Style = bsClear;
-  o.canvas.Draw(0, 0, o.state.FBackground);
+  if (!o.SurfaceIsBackground()) o.canvas.Draw(0, 0, o.state.FBackground);
   RemoveTrayIcon();
   o.WindowState = wsMaximized;
   if (eraserBlock_) eraserBlock_->show();
