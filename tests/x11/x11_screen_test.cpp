@@ -1,5 +1,6 @@
 #include <QProcess>
 #include <QtTest>
+#include <cstring>
 #include <memory>
 
 #include "../e2e/x_display.h"
@@ -118,6 +119,57 @@ class X11ScreenTest : public QObject {
     const QImage decoded = QImage("Potrina1.jpg").convertToFormat(QImage::Format_RGB32);
     QCOMPARE(decoded.size(), x_.RootSize());
     QVERIFY2(MeanDifference(decoded, x_.GrabRoot()) < 4.0, "the picture is not the screen");
+  }
+
+  // The overlay shows its surface from memory the server shares: at start the surface is the grab
+  // itself, and the background a copy.
+  void theOverlayShowsTheGrabItselfAndRepaintsFromACopy() {
+    const QImage desktop = x_.GrabRoot();
+    // Away from the tray host's panel, which our icon changes.
+    const QRect away(0, 0, desktop.width(), desktop.height() / 2);
+    StartOverlay();
+    Overlay& o = *overlay_;
+    QVERIFY(platform_.painting);
+    QVERIFY(platform_.painting->Shares(o.surface));
+    QVERIFY(!platform_.painting->Shares(o.state.FBackground));
+    QVERIFY(o.state.FBackground.copy(away) == desktop.copy(away));
+    QVERIFY(o.SurfaceIsBackground());
+    QTRY_VERIFY(x_.GrabRoot().copy(away) == desktop.copy(away));
+    // A capture while shown sees the overlay and may see windows above it: the surface is no longer
+    // known to equal the background.
+    o.CaptureBackground();
+    QVERIFY(!o.SurfaceIsBackground());
+
+    o.state.FMarker = false;
+    o.state.FPenMode = pmCopy;
+    o.state.FPenColor = 0x00FF00FF;
+    LeftDrag(&o, {{100, 300}, {600, 300}});
+    QVERIFY(!o.SurfaceIsBackground());
+    QTRY_COMPARE(x_.GrabRoot().pixel(350, 300), qRgb(255, 0, 255));
+    o.InvalidateArea(QRect(90, 290, 520, 20));
+    QTRY_VERIFY(x_.GrabRoot().copy(away) == desktop.copy(away));
+  }
+
+  // Any picture reaches the window exactly: one in shared memory, and a plain one over the socket.
+  void directPaintingPutsExactlyThePicturesPixels_data() {
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("shared memory") << true;
+    QTest::newRow("socket") << false;
+  }
+  void directPaintingPutsExactlyThePicturesPixels() {
+    QFETCH(bool, shared);
+    StartOverlay();
+    const QSize size = x_.RootSize();
+    QImage picture = shared ? platform_.painting->NewPicture(size) : QImage(size, QImage::Format_RGB32);
+    QCOMPARE(platform_.painting->Shares(picture), shared);
+    const QImage pattern = Desktop(size).mirrored(true, false);
+    for (int y = 0; y < size.height(); ++y)
+      std::memcpy(picture.scanLine(y), pattern.constScanLine(y), std::size_t(size.width()) * 4);
+    const QRect area(37, 11, 301, 203);
+    platform_.painting->Show(overlay_->windowHandle(), picture, area);
+    QTRY_VERIFY(x_.GrabRoot().copy(area) == pattern.copy(area));
+    // Only that area.
+    QCOMPARE(x_.GrabRoot().pixel(area.right() + 1, area.top()), Desktop(size).pixel(area.right() + 1, area.top()));
   }
 
  private:
