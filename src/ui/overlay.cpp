@@ -157,7 +157,10 @@ void Overlay::KeepInitialScreen() {
 }
 
 void Overlay::DeleteWorkingFiles() {
-  AwaitWorkingFiles();
+  writes_.Wait();
+  // They go anyway, so a failure to write them no longer matters; and a termination signal, which
+  // comes here too, must not wait for anyone to answer a box.
+  writes_.TakeFailures();
   potrina::DeleteWorkingFiles(workingFiles);
 }
 

@@ -82,7 +82,7 @@ class Overlay : public QWidget, private GestureHost {
   void BringToFront();
 
   // The working files are written on a thread of their own, after the picture is on screen; the steps
-  // that read or remove them wait for it.
+  // that read or remove them wait for it. Removing them drops a failure to write them, untold.
   void CaptureBackground();
   void KeepInitialScreen();
   void DeleteWorkingFiles();

@@ -120,6 +120,19 @@ class WorkingFilesTest : public OverlayTestBase {
     QVERIFY(errors_->shown().isEmpty());
   }
 
+  void aTerminationAfterAFailedWriteAsksNobodyAndLeavesNoFile() {
+    QFile settings(SettingsFileHere());
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[Mode]\nSave=0\n");
+    settings.close();
+    FileSizeLimit full(64 * 1024);
+    Session session(platform_, FilesHere());
+    session.overlay().show();
+    QCOMPARE(session.Terminate(), 0);
+    QVERIFY(errors_->shown().isEmpty());
+    QCOMPARE(Entries(), QStringList{"potrina.ini"});
+  }
+
   void aWriteThatFailsOnTheWayIsToldInAnErrorBox_data() {
     QTest::addColumn<bool>("aReaderWaits");
     QTest::newRow("told to the next step that needs the files") << true;
