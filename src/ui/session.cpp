@@ -63,9 +63,13 @@ void Session::Start() {
 void Session::FirstFrameShown() {
   if (std::exchange(trayIconOwed_, false)) AddTrayIcon();
   if (std::exchange(eraserBlockOwed_, false)) {
-    CreateEraserBlock().show();
-    // Above the overlay, even where the manager raised the overlay after the block was mapped.
-    eraserBlock_->raise();
+    CreateEraserBlock();
+    // Gone resident meanwhile, it waits hidden for the return, as it would have.
+    if (overlay_->isVisible()) {
+      eraserBlock_->show();
+      // Above the overlay, even where the manager raised the overlay after the block was mapped.
+      eraserBlock_->raise();
+    }
   }
 }
 

@@ -54,6 +54,30 @@ class StartModesTest : public OverlayTestBase {
     QCOMPARE(errors_->shown().size(), 1);
   }
 
+  // The icon and the block come once the overlay's picture is on screen; they need not hold it up.
+  void aPlainStartShowsTheIconAndTheBlockOnceThePictureIsThere() {
+    StartPlain();
+    QTRY_VERIFY(session_->eraserBlock() && session_->eraserBlock()->isVisible());
+    QVERIFY(overlay_->isVisible());
+    QVERIFY(session_->TrayIconShown());
+  }
+
+  void aStartGoneResidentBeforeItsFirstPictureKeepsItsBlockForTheReturn() {
+    WriteSettings("[Form]\nHotKey=Alt+Q\n");
+    StartPlain();
+    PressHotKey();  // before any event turn: nothing is on screen yet
+    QVERIFY(session_->TrayIconShown());
+    // What was owed comes all the same, but hidden, and the icon stays the only one.
+    QTRY_VERIFY_WITH_TIMEOUT(session_->eraserBlock(), 5000);
+    QVERIFY(!session_->eraserBlock()->isVisible());
+    QVERIFY(!overlay_->isVisible());
+    QVERIFY(session_->TrayIconShown());
+    PressHotKey();
+    QVERIFY(overlay_->isVisible());
+    QVERIFY(session_->eraserBlock()->isVisible());
+    QVERIFY(!session_->TrayIconShown());
+  }
+
   void aLaterStartsRequest_data() {
     QTest::addColumn<bool>("resident");
     QTest::addColumn<QByteArray>("request");
@@ -90,6 +114,11 @@ class StartModesTest : public OverlayTestBase {
   }
 
  private:
+  void StartPlain() {
+    session_ = std::make_unique<Session>(platform_, FilesHere());
+    overlay_ = &session_->overlay();
+    session_->Start();
+  }
   void WriteSettings(const char* settings) {
     QFile file(SettingsFileHere());
     QVERIFY(file.open(QIODevice::WriteOnly));
