@@ -141,6 +141,8 @@ TEST_F(Installed, KeepsSettingsAndWorkingFilesInTheUsersFoldersAndOpensItsOwnHel
   // Written just after the overlay shows.
   EXPECT_TRUE(WaitUntil([&] { return !WorkingFiles().isEmpty(); }));
   EXPECT_EQ(WorkingFiles(), QStringList{"potrina/" + display + "/111.BMP"});
+  // Keys go where the focus is, which the window manager hands over a moment after the mapping.
+  ASSERT_TRUE(WaitUntil([&] { return InFrontWithTheFocus(); })) << "not in front with the focus";
   ASSERT_EQ(RunTool("xdotool", {"key", "ctrl+s"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return Exists("Potrina1.bmp"); })) << "pictures go to the current folder";
 

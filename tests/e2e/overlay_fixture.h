@@ -33,6 +33,9 @@ class OverlayOnX : public ::testing::Test {
     PrepareDesktop();
     program_ = std::make_unique<Program>(extra, settings);
     WaitForTheOverlay();
+    // Keys go where the focus is, which a window manager hands over a moment after the mapping. Not
+    // asserted here: the tests of focus do that.
+    WaitUntil([&] { return overlay_ && x_.FocusedClient() == *overlay_; });
   }
 
   void PrepareDesktop() {
