@@ -107,10 +107,6 @@ void ShmPool::GiveBack(std::shared_ptr<ShmSegment> segment) {
   }
 }
 
-}  // namespace potrina
-
-namespace potrina {
-
 std::shared_ptr<ShmPool> CreateX11ShmPool() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (!x11 || !x11->connection()) return nullptr;
