@@ -39,20 +39,13 @@ class X11Screen final : public Screen {
   // A whole-screen segment with its pages in place on both sides, left as the pool's spare. The server
   // must write it for its side; our side is the pass every grab makes.
   void WarmUp() override {
-    if (!useShm_ || warming_.joinable() || !(bitsPerPixel_ == 32 && IsCommon(layout_))) return;
+    if (!useShm_ || warming_.joinable() || !GrabIsSegment()) return;
     warming_ = std::thread([this] {
       const QRect source = onRoot_;
       std::shared_ptr<ShmSegment> segment = pool_->Take(Stride(source.width()) * std::size_t(source.height()));
       if (!segment) return;
-      XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
-          c_,
-          xcb_shm_get_image(c_, root_, int16_t(source.x()), int16_t(source.y()), uint16_t(source.width()),
-                            uint16_t(source.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->seg(), 0),
-          nullptr));
-      if (reply) {
-        segment->MapIn();
+      if (FetchInto(*segment, source))
         MakeOpaque(segment->data(), std::size_t(source.width()) * std::size_t(source.height()));
-      }
       pool_->GiveBack(std::move(segment));
     });
   }
@@ -68,7 +61,7 @@ class X11Screen final : public Screen {
     const QRect visible = area & QRect(QPoint(0, 0), Size());
     const QRect source = visible.translated(onRoot_.topLeft());
     // The usual case, the server's pixels as they are, needs no picture of its own: the segment is it.
-    if (useShm_ && visible == area && bitsPerPixel_ == 32 && IsCommon(layout_)) {
+    if (useShm_ && visible == area && GrabIsSegment()) {
       QImage image = GrabIntoSegment(source);
       if (!image.isNull()) return image;
     }
@@ -90,6 +83,21 @@ class X11Screen final : public Screen {
 
   std::size_t Stride(int width) const { return std::size_t(width) * std::size_t(bitsPerPixel_ / 8); }
 
+  // The server's pixels are Format_RGB32 but for the pad byte.
+  bool GrabIsSegment() const { return bitsPerPixel_ == 32 && IsCommon(layout_); }
+
+  // The area's pixels from the server into the segment, mapped in on our side. Any thread.
+  bool FetchInto(ShmSegment& segment, const QRect& source) {
+    XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+        c_,
+        xcb_shm_get_image(c_, root_, int16_t(source.x()), int16_t(source.y()), uint16_t(source.width()),
+                          uint16_t(source.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.seg(), 0),
+        nullptr));
+    if (!reply) return false;
+    segment.MapIn();
+    return true;
+  }
+
   std::shared_ptr<ShmSegment> GetImage(const QRect& source) {
     const std::size_t needed = Stride(source.width()) * std::size_t(source.height());
     std::shared_ptr<ShmSegment> segment = pool_->Take(needed);
@@ -98,16 +106,10 @@ class X11Screen final : public Screen {
       useShm_ = false;
       return nullptr;
     }
-    XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
-        c_,
-        xcb_shm_get_image(c_, root_, int16_t(source.x()), int16_t(source.y()), uint16_t(source.width()),
-                          uint16_t(source.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->seg(), 0),
-        nullptr));
-    if (!reply) {
+    if (!FetchInto(*segment, source)) {
       pool_->GiveBack(std::move(segment));
       return nullptr;
     }
-    segment->MapIn();
     return segment;
   }
 
