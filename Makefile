@@ -7,6 +7,9 @@ PREFIX ?= /usr/local
 
 .PHONY: run test build install deb bench fuzz sanitize deps clean
 
+# Ninja where it is installed (make deps installs it), for a folder not yet configured with another.
+generator = $$(test -f $(1)/CMakeCache.txt || ! command -v ninja >/dev/null || echo -G Ninja)
+
 run: build
 	scripts/run
 
@@ -14,7 +17,7 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 
 build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) $(call generator,$(BUILD_DIR)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
 # Installs what `make build` built (building first only when there is nothing yet), so that
@@ -36,7 +39,7 @@ fuzz_run = mkdir -p build-fuzz/corpus/$(2) && \
 	$(3) build-fuzz/tests/fuzz/$(1) build-fuzz/corpus/$(2) tests/fuzz/corpus/$(2) -max_total_time=$(FUZZ_SECONDS) -max_len=4096
 
 fuzz: deps
-	cmake -S . -B build-fuzz -DPOTRINA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	cmake -S . -B build-fuzz $(call generator,build-fuzz) -DPOTRINA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=all"
 	cmake --build build-fuzz -j$(JOBS)
 	$(call fuzz_run,bmp_reader_fuzz,bmp)
@@ -47,7 +50,7 @@ fuzz: deps
 # The whole suite, end-to-end included, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
 # folder of its own; any report fails the test that caused it.
 sanitize: deps
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B build-sanitize $(call generator,build-sanitize) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
 	cmake --build build-sanitize -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -16,6 +16,8 @@ struct BenchFailure : std::runtime_error {
 
 // Milliseconds on the monotonic clock.
 double NowMs();
+// The longest the bench waits for a program or a window before it gives up on the measure.
+inline constexpr double kTimeLimitMs = 20000;
 
 // The bench's own connection to the display it measures on: the desktop picture it sets, the screen's
 // pixels, and key presses as if from the keyboard. Needs DAMAGE, XTEST and a 24-bit screen.

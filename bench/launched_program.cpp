@@ -18,7 +18,6 @@ namespace potrina::bench {
 namespace {
 
 constexpr char kSettingsFile[] = "potrina.ini";
-constexpr double kTimeLimitMs = 20000;
 
 std::string Describe(int status) {
   if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));

@@ -11,8 +11,6 @@
 namespace potrina::bench {
 namespace {
 
-constexpr double kTimeLimitMs = 20000;
-
 template <class T>
 using Reply = XcbReply<T>;
 using Event = std::unique_ptr<xcb_generic_event_t, FreeDeleter>;

@@ -72,7 +72,7 @@ QFont ToQFont(const TFont& font, double pixelsPerInch) {
 
 bool Canvas::BeginFigure(QPainter& painter, Outline outline) const {
   if (Pen.Mode == pmNop || Pen.Style == psClear || Pen.Mode >= kRasterOps.size()) return false;
-  if (!painter.begin(surface_)) return false;
+  if (!Begin(painter)) return false;
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setCompositionMode(kRasterOps[Pen.Mode]);
 
@@ -88,6 +88,11 @@ bool Canvas::BeginFigure(QPainter& painter, Outline outline) const {
   painter.setPen(pen);
   painter.setBrush(Brush.Style == bsClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(Brush.Color)));
   return true;
+}
+
+bool Canvas::Begin(QPainter& painter) const {
+  if (BeforeChange) BeforeChange();
+  return painter.begin(surface_);
 }
 
 int Canvas::DrawingWidth() const {
@@ -194,7 +199,7 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
 void Canvas::TextOut(int x, int y, const QString& text) {
   if (text.isEmpty()) return;
   QPainter painter;
-  if (!painter.begin(surface_)) return;
+  if (!Begin(painter)) return;
   const QFont font = ToQFont(Font, PixelsPerInch);
   painter.setFont(font);
   painter.setPen(ToQColor(Font.Color));
@@ -216,7 +221,7 @@ void Canvas::TextOut(int x, int y, const QString& text) {
 void Canvas::Draw(int x, int y, const QImage& picture) {
   if (picture.isNull()) return;
   QPainter painter;
-  if (!painter.begin(surface_)) return;
+  if (!Begin(painter)) return;
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(QPoint(x, y), picture);
   painter.end();

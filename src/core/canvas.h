@@ -47,7 +47,8 @@ class Canvas {
   TFont Font;
   // Converts font points to surface pixels.
   double PixelsPerInch = 96.0;
-  // Told about every surface area a drawing call may have changed.
+  // Told before a drawing call writes the surface, and afterwards about every area it may have changed.
+  std::function<void()> BeforeChange;
   std::function<void(const QRect&)> OnChanged;
 
   void MoveTo(int x, int y);
@@ -66,6 +67,7 @@ class Canvas {
 
  private:
   enum class Outline { Open, Closed };
+  bool Begin(QPainter& painter) const;
   bool BeginFigure(QPainter& painter, Outline outline) const;
   // The pen width as drawn: any width that covers the whole surface covers it alike, so a wider one
   // from a settings file draws as this one and no area arithmetic can overflow.

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "core/overlay_state.h"
-#include "platform/screen.h"
+#include "core/screen.h"
 
 namespace potrina {
 

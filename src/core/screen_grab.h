@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "platform/screen.h"
+#include "core/screen.h"
 
 namespace potrina {
 

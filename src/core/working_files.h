@@ -7,7 +7,7 @@
 #include "core/atomic_file.h"
 
 #include "core/overlay_state.h"
-#include "platform/screen.h"
+#include "core/screen.h"
 
 namespace potrina {
 
@@ -47,7 +47,8 @@ class PendingCapture {
 // The file's bytes follow through the result, so that the picture is on screen without waiting for
 // the disk; what can be known before writing (no folder, no right to write there, a folder in the
 // file's place) fails here, with the background as it was. Nothing is repainted.
-[[nodiscard]] PendingCapture CaptureBackground(OverlayState& state, Screen& screen, const WorkingFiles& files);
+[[nodiscard]] PendingCapture CaptureBackground(OverlayState& state, Screen& screen,
+                                               const WorkingFiles& files);
 
 // The latest capture becomes the initial screen, replacing one an earlier run may have left. Like the
 // two below, only once the capture's file is written.

@@ -21,6 +21,9 @@ class DirectPainting {
   virtual void Show(QWindow* window, const QImage& picture, const QRect& area) = 0;
   // Whether the picture lies in memory the display reads in place.
   virtual bool Shares(const QImage& picture) const = 0;
+  // Returns once the display has read every picture shown so far, so that writing into one now cannot
+  // reach the screen half-way through an earlier showing.
+  virtual void AwaitReads() = 0;
 };
 
 }  // namespace potrina

@@ -4,9 +4,12 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "platform/logging.h"
 #include "platform/root_pixels.h"
 #include "platform/x11.h"
 
@@ -40,13 +43,22 @@ class X11DirectPainting final : public DirectPainting {
                         int16_t(part.y()), uint16_t(part.width()), uint16_t(part.height()), int16_t(part.x()),
                         int16_t(part.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment->seg(),
                         uint32_t(picture.constBits() - segment->data()));
+      unread_ = true;
     } else {
+      qCDebug(lcPainting) << "putting" << part << "over the socket: the picture is not in shared memory";
       PutOverSocket(id, gc, picture, part);
     }
     xcb_flush(c_);
   }
 
   bool Shares(const QImage& picture) const override { return SegmentOf(picture) != nullptr; }
+
+  // The server reads a segment when it runs the request, which may be after we wrote into it again; a
+  // round trip is over once it has run every request before it. Qt's own backing store does the same.
+  void AwaitReads() override {
+    if (!std::exchange(unread_, false)) return;
+    free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  }
 
  private:
   std::shared_ptr<ShmSegment> SegmentOf(const QImage& picture) const {
@@ -89,6 +101,8 @@ class X11DirectPainting final : public DirectPainting {
   std::shared_ptr<ShmPool> pool_;
   xcb_gcontext_t gc_ = 0;
   xcb_window_t gcWindow_ = 0;
+  // A segment was put since the last round trip.
+  bool unread_ = false;
 };
 
 }  // namespace
@@ -100,7 +114,10 @@ std::unique_ptr<DirectPainting> CreateX11DirectPainting(std::shared_ptr<ShmPool>
   const xcb_setup_t* setup = xcb_get_setup(c);
   const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
   const std::optional<PixelLayout> layout = RootPixelLayout(setup, screen);
-  if (!layout || layout->bitsPerPixel != 32 || !IsCommon(*layout)) return nullptr;
+  if (!layout || layout->bitsPerPixel != 32 || !IsCommon(*layout)) {
+    qCDebug(lcPainting) << "the toolkit paints: the display's pixels are not 32-bit BGRX";
+    return nullptr;
+  }
   return std::make_unique<X11DirectPainting>(c, screen->root_depth, std::move(pool));
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/hotkey_backend.h"
+#include "platform/logging.h"
 #include "platform/x11.h"
 #include "platform/x11_keyboard.h"
 #include "platform/x11_keysyms.h"
@@ -54,16 +55,22 @@ class X11HotKeys final : public HotKeyBackend, private QAbstractNativeEventFilte
     const std::uint16_t mask = XMask(modifiers);
     const std::uint16_t numLock = NumLockMask(c_);
     std::vector<Grab> grabs;
-    bool refused = false;
-    for (const xcb_keycode_t* code = keycodes.get(); *code != XCB_NO_SYMBOL && !refused; ++code) {
+    // Every grab goes out before the first answer is read: one round trip for them all.
+    std::vector<xcb_void_cookie_t> cookies;
+    for (const xcb_keycode_t* code = keycodes.get(); *code != XCB_NO_SYMBOL; ++code) {
       grabs.push_back({*code, mask});
-      for (std::uint16_t variant : WithLockVariants(mask, numLock)) {
-        XcbReply<xcb_generic_error_t> error(xcb_request_check(
-            c_,
-            xcb_grab_key_checked(c_, 0, root_, variant, *code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
-        if (error) refused = true;  // another client holds it
-      }
+      for (std::uint16_t variant : WithLockVariants(mask, numLock))
+        cookies.push_back(
+            xcb_grab_key_checked(c_, 0, root_, variant, *code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     }
+    bool refused = false;
+    for (const xcb_void_cookie_t& cookie : cookies) {
+      XcbReply<xcb_generic_error_t> error(xcb_request_check(c_, cookie));
+      if (error) refused = true;  // another client holds it
+    }
+    qCDebug(lcHotKeys) << "grabbing keysym" << Qt::hex << keysym << "with modifiers" << mask << "on"
+                       << grabs.size()
+                       << "key codes:" << (refused ? "refused, another client holds it" : "taken");
     if (refused) {
       Ungrab(grabs);
       xcb_flush(c_);

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "core/screen.h"
 #include "platform/direct_painting.h"
 #include "platform/hotkey_backend.h"
-#include "platform/screen.h"
 #include "platform/screen_mapping.h"
 #include "platform/window_system.h"
 

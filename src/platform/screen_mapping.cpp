@@ -32,6 +32,18 @@ QPoint ScreenMapping::LogicalFromSurface(QPoint surface) const {
   return origin + QPoint(Round(surface.x() / scale), Round(surface.y() / scale));
 }
 
+QRect ScreenMapping::SurfaceFromWindow(const QRect& window) const {
+  if (scale == 1.0) return window;
+  return QRectF(window.x() * scale, window.y() * scale, window.width() * scale, window.height() * scale)
+      .toAlignedRect();
+}
+
+QRect ScreenMapping::WindowFromSurface(const QRect& surface) const {
+  if (scale == 1.0) return surface;
+  return QRectF(surface.x() / scale, surface.y() / scale, surface.width() / scale, surface.height() / scale)
+      .toAlignedRect();
+}
+
 QPoint ScreenMapping::SurfaceOutsideAllMonitors(int margin) const {
   const QRect all = desktop | DeviceGeometry();
   return SurfaceFromDevice(QPoint(all.x() + all.width() + margin, all.y() + all.height() + margin));

@@ -31,6 +31,10 @@ struct ScreenMapping {
   QPoint SurfaceFromLogical(QPointF logical) const;
   QPoint LogicalFromSurface(QPoint surface) const;
   QPoint LogicalFromDevice(QPoint device) const { return LogicalFromSurface(SurfaceFromDevice(device)); }
+  // Areas of the full-screen window in its own units (logical, from its top-left corner): the smallest
+  // area of the other kind that covers them.
+  QRect SurfaceFromWindow(const QRect& window) const;
+  QRect WindowFromSurface(const QRect& surface) const;
 
   // Beyond the bottom-right corner of every monitor: a window there is on none of them.
   QPoint SurfaceOutsideAllMonitors(int margin) const;

@@ -11,6 +11,7 @@
 #include "core/app_error.h"
 #include "core/messages.h"
 #include "core/pixel_layout.h"
+#include "platform/logging.h"
 #include "platform/root_pixels.h"
 #include "platform/shm_pool.h"
 #include "platform/x11.h"
@@ -42,7 +43,8 @@ class X11Screen final : public Screen {
     if (!useShm_ || warming_.joinable() || !GrabIsSegment()) return;
     warming_ = std::thread([this] {
       const QRect source = onRoot_;
-      std::shared_ptr<ShmSegment> segment = pool_->Take(Stride(source.width()) * std::size_t(source.height()));
+      std::shared_ptr<ShmSegment> segment =
+          pool_->Take(Stride(source.width()) * std::size_t(source.height()));
       if (!segment) return;
       if (FetchInto(*segment, source))
         MakeOpaque(segment->data(), std::size_t(source.width()) * std::size_t(source.height()));
@@ -103,6 +105,7 @@ class X11Screen final : public Screen {
     std::shared_ptr<ShmSegment> segment = pool_->Take(needed);
     if (!segment) {
       // A remote display cannot share our memory; the socket will do.
+      qCDebug(lcScreen) << "no shared memory with the display: grabs go over the socket";
       useShm_ = false;
       return nullptr;
     }
@@ -189,11 +192,14 @@ std::unique_ptr<Screen> CreateX11Screen(const ScreenMapping& mapping, GrabTransp
   const std::optional<PixelLayout> layout = RootPixelLayout(setup, screen);
   // A picture that silently came out black would be worse than none.
   if (!layout)
-    throw AppError(msg::UnreadableDisplay(screen->root_depth, BitsPerPixelOfDepth(setup, screen->root_depth)));
+    throw AppError(
+        msg::UnreadableDisplay(screen->root_depth, BitsPerPixelOfDepth(setup, screen->root_depth)));
   if (transport == GrabTransport::SocketOnly)
     pool.reset();
   else if (!pool)
     pool = CreateX11ShmPool();
+  qCDebug(lcScreen) << "grabbing" << mapping.DeviceGeometry() << "of the root window, depth"
+                    << screen->root_depth << (pool ? "through shared memory" : "over the socket");
   return std::make_unique<X11Screen>(c, screen, mapping.DeviceGeometry(), *layout, std::move(pool));
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/logging.h"
 #include "platform/x11.h"
 #include "platform/x11_keyboard.h"
 #include "platform/xcb_reply.h"
@@ -21,10 +22,18 @@
 namespace potrina {
 namespace {
 
-xcb_atom_t InternAtom(xcb_connection_t* c, std::string_view name) {
-  XcbReply<xcb_intern_atom_reply_t> reply(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.data()), nullptr));
-  return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+// All the requests go out before the first reply is read: one round trip for them all.
+template <std::size_t N>
+std::array<xcb_atom_t, N> InternAtoms(xcb_connection_t* c, const std::array<std::string_view, N>& names) {
+  std::array<xcb_intern_atom_cookie_t, N> cookies{};
+  for (std::size_t i = 0; i < N; ++i)
+    cookies[i] = xcb_intern_atom(c, 0, uint16_t(names[i].size()), names[i].data());
+  std::array<xcb_atom_t, N> atoms{};
+  for (std::size_t i = 0; i < N; ++i) {
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
+    atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  }
+  return atoms;
 }
 
 class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventFilter {
@@ -33,10 +42,12 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
       : c_(connection), mapping_(mapping) {
     if (const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c_, &xcb_input_id); xi && xi->present)
       xinputOpcode_ = xi->major_opcode;
-    netWmState_ = InternAtom(c_, "_NET_WM_STATE");
-    netActiveWindow_ = InternAtom(c_, "_NET_ACTIVE_WINDOW");
-    netSupportingWmCheck_ = InternAtom(c_, "_NET_SUPPORTING_WM_CHECK");
-    skipStates_ = {InternAtom(c_, "_NET_WM_STATE_SKIP_TASKBAR"), InternAtom(c_, "_NET_WM_STATE_SKIP_PAGER")};
+    const auto atoms = InternAtoms<5>(c_, {"_NET_WM_STATE", "_NET_ACTIVE_WINDOW", "_NET_SUPPORTING_WM_CHECK",
+                                           "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+    netWmState_ = atoms[0];
+    netActiveWindow_ = atoms[1];
+    netSupportingWmCheck_ = atoms[2];
+    skipStates_ = {atoms[3], atoms[4]};
     root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
     QCoreApplication::instance()->installNativeEventFilter(this);
   }
@@ -49,6 +60,7 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
   void KeepOutOfTaskbar(QWindow* window) override {
     const xcb_window_t id = xcb_window_t(window->winId());
     if (window->isVisible()) {
+      qCDebug(lcWindows) << "asking the window manager to keep" << Qt::hex << id << "out of the taskbar";
       // A mapped window's state belongs to the window manager: ask it.
       const xcb_window_t root = RootOf(id);
       xcb_client_message_event_t event{};
@@ -64,6 +76,7 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
                      reinterpret_cast<const char*>(&event));
     } else {
       // Before mapping the state is ours to set; Qt keeps atoms it does not manage when it maps.
+      qCDebug(lcWindows) << "keeping" << Qt::hex << id << "out of the taskbar before it is mapped";
       std::vector<xcb_atom_t> states = CurrentStates(id);
       for (xcb_atom_t skip : skipStates_)
         if (std::find(states.begin(), states.end(), skip) == states.end()) states.push_back(skip);
@@ -75,7 +88,10 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
 
   void BringToFront(QWindow* window) override {
     const xcb_window_t id = xcb_window_t(window->winId());
-    if (WindowManagerRunning()) {
+    const bool managed = WindowManagerRunning();
+    qCDebug(lcWindows) << "bringing" << Qt::hex << id << "to the front"
+                       << (managed ? "through the window manager" : "ourselves, with no window manager");
+    if (managed) {
       // Asked as a pager would ask: managers hold back only what applications request for themselves.
       xcb_client_message_event_t event{};
       event.response_type = XCB_CLIENT_MESSAGE;
@@ -107,20 +123,27 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
     const std::vector<std::uint32_t> modifiers = AltVariants();
     const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE |
                                XCB_INPUT_XI_EVENT_MASK_MOTION;
-    for (std::uint32_t button : kButtons) {
-      XcbReply<xcb_input_xi_passive_grab_device_reply_t> reply(xcb_input_xi_passive_grab_device_reply(
-          c_,
-          xcb_input_xi_passive_grab_device(
-              c_, XCB_CURRENT_TIME, root_, XCB_NONE, button, XCB_INPUT_DEVICE_ALL_MASTER,
-              uint16_t(modifiers.size()), 1, XCB_INPUT_GRAB_TYPE_BUTTON, XCB_INPUT_GRAB_MODE_22_SYNC,
-              XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_OWNER_OWNER, &mask, modifiers.data()),
-          nullptr));
+    // Both grabs go out before either reply is read.
+    std::array<xcb_input_xi_passive_grab_device_cookie_t, kButtons.size()> cookies{};
+    for (std::size_t i = 0; i < kButtons.size(); ++i)
+      cookies[i] = xcb_input_xi_passive_grab_device(
+          c_, XCB_CURRENT_TIME, root_, XCB_NONE, kButtons[i], XCB_INPUT_DEVICE_ALL_MASTER,
+          uint16_t(modifiers.size()), 1, XCB_INPUT_GRAB_TYPE_BUTTON, XCB_INPUT_GRAB_MODE_22_SYNC,
+          XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_OWNER_OWNER, &mask, modifiers.data());
+    // A variant another client holds is left to it.
+    for (std::size_t i = 0; i < cookies.size(); ++i) {
+      XcbReply<xcb_input_xi_passive_grab_device_reply_t> reply(
+          xcb_input_xi_passive_grab_device_reply(c_, cookies[i], nullptr));
+      qCDebug(lcWindows) << "holding Alt drags of button" << kButtons[i]
+                         << "on the root:" << (reply ? reply->num_modifiers : 0) << "of" << modifiers.size()
+                         << "modifier variants refused";
     }
   }
 
   void ReleaseAltDrags() override {
     if (!holding_) return;
     holding_ = false;
+    qCDebug(lcWindows) << "Alt drags go back to the window manager";
     const std::vector<std::uint32_t> modifiers = AltVariants();
     for (std::uint32_t button : kButtons)
       xcb_input_xi_passive_ungrab_device(c_, root_, button, XCB_INPUT_DEVICE_ALL_MASTER,
@@ -144,6 +167,8 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
     if (kind == XCB_INPUT_BUTTON_PRESS && pointer->event == root_) {
       // Only our grab reports presses on the root; the pointer waits for our word.
       const bool ours = HandToOurWindow(pointer);
+      qCDebug(lcWindows) << "Alt press at" << (pointer->root_x >> 16) << (pointer->root_y >> 16)
+                         << (ours ? "handed to our window" : "replayed for the window manager");
       xcb_input_xi_allow_events(c_, pointer->time, pointer->deviceid,
                                 ours ? XCB_INPUT_EVENT_MODE_ASYNC_DEVICE : XCB_INPUT_EVENT_MODE_REPLAY_DEVICE,
                                 0, root_);

@@ -18,12 +18,12 @@ struct KeySymbolsDeleter {
 }  // namespace
 
 std::uint16_t NumLockMask(xcb_connection_t* c) {
+  // Asked first, so that its answer comes back with the keyboard's in one round trip.
+  const xcb_get_modifier_mapping_cookie_t mapCookie = xcb_get_modifier_mapping(c);
   std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter> symbols(xcb_key_symbols_alloc(c));
   XcbReply<xcb_keycode_t> numLockCodes(xcb_key_symbols_get_keycode(symbols.get(), kNumLock));
-  if (!numLockCodes) return 0;
-  XcbReply<xcb_get_modifier_mapping_reply_t> map(
-      xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
-  if (!map) return 0;
+  XcbReply<xcb_get_modifier_mapping_reply_t> map(xcb_get_modifier_mapping_reply(c, mapCookie, nullptr));
+  if (!numLockCodes || !map) return 0;
   const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
   const int perModifier = map->keycodes_per_modifier;
   for (int modifier = 0; modifier < 8; ++modifier)

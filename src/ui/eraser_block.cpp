@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "ui/error_box.h"
-#include "ui/overlay.h"
 
 namespace potrina {
 namespace {
@@ -33,10 +32,11 @@ QSize BoundedNormalSize(QSize pixels) {
 
 // Outside the window manager's care: a managed window is kept above the overlay only as its transient,
 // and even then the manager pulls it back onto the screen where it should be parked out of sight.
-EraserBlock::EraserBlock(Overlay& overlay)
-    : QWidget(&overlay,
+EraserBlock::EraserBlock(QWidget& parent, EraserHost& host, QSize normalSize)
+    : QWidget(&parent,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint),
-      overlay_(overlay),
+      host_(host),
+      createdSize_(normalSize),
       image1_(new QLabel(this)),
       popupMenu1_(new QMenu(this)),
       sizeMenu_(popupMenu1_->addAction(kDouble)) {
@@ -50,17 +50,14 @@ EraserBlock::EraserBlock(Overlay& overlay)
   sizeMenu_->setObjectName(QStringLiteral("SizeMenu"));
   connect(popupMenu1_, &QMenu::aboutToShow, this, [this] { Guarded([this] { PopupMenu1Popup(); }); });
   connect(sizeMenu_, &QAction::triggered, this, [this] { Guarded([this] { SizeMenuClick(); }); });
-  overlay_.AttachEraserBlock(this);
   Guarded([this] { FormCreate(); });
 }
 
-EraserBlock::~EraserBlock() {
-  overlay_.AttachEraserBlock(nullptr);
-}
+EraserBlock::~EraserBlock() = default;
 
 void EraserBlock::FormCreate() {
   Park();
-  TakeNormalSize(QSize(overlay_.state.FEraserWidth, overlay_.state.FEraserHeight));
+  TakeNormalSize(createdSize_);
 }
 
 void EraserBlock::TakeNormalSize(QSize pixels) {
@@ -69,7 +66,7 @@ void EraserBlock::TakeNormalSize(QSize pixels) {
 }
 
 void EraserBlock::Park() {
-  MoveToPixel(overlay_.Mapping().SurfaceOutsideAllMonitors(10));
+  MoveToPixel(host_.Mapping().SurfaceOutsideAllMonitors(10));
 }
 
 void EraserBlock::BringTo(QPoint surfacePixel) {
@@ -100,11 +97,11 @@ void EraserBlock::SizeMenuClick() {
 
 // Sizes and places are the overlay's surface pixels; Qt's are scaled and global.
 void EraserBlock::MoveToPixel(QPoint surfacePixel) {
-  move(overlay_.Mapping().LogicalFromSurface(surfacePixel));
+  move(host_.Mapping().LogicalFromSurface(surfacePixel));
 }
 
 void EraserBlock::SetPixelSize(QSize pixels) {
-  const double scale = overlay_.SurfaceScale();
+  const double scale = host_.SurfaceScale();
   // The image stretches over the whole block.
   const auto side = [scale](int pixels) {
     return std::max(kMinSide, int(std::lround(std::clamp(pixels, kMinSide, kMaxSide) / scale)));
@@ -118,14 +115,14 @@ void EraserBlock::SetPixelSize(QSize pixels) {
 }
 
 QRect EraserBlock::SurfaceGeometry() const {
-  const double scale = overlay_.SurfaceScale();
+  const double scale = host_.SurfaceScale();
   const QRect g = geometry();
-  return QRect(overlay_.Mapping().SurfaceFromLogical(g.topLeft()),
+  return QRect(host_.Mapping().SurfaceFromLogical(g.topLeft()),
                QSize(int(std::lround(g.width() * scale)), int(std::lround(g.height() * scale))));
 }
 
 void EraserBlock::UncoverLastPlace() {
-  if (!shownAt_.isEmpty()) overlay_.InvalidateArea(shownAt_);
+  if (!shownAt_.isEmpty()) host_.InvalidateArea(shownAt_);
   shownAt_ = isVisible() ? SurfaceGeometry() : QRect();
 }
 

@@ -4,13 +4,13 @@
 #include <QRect>
 #include <QWidget>
 
+#include "ui/eraser_host.h"
+
 class QLabel;
 class QMenu;
 class QAction;
 
 namespace potrina {
-
-class Overlay;
 
 // The small picture window dragged over the overlay: wherever it has been, the overlay repaints its
 // clean background, so annotations vanish along its path. It draws nothing itself.
@@ -18,8 +18,8 @@ class EraserBlock : public QWidget {
   Q_OBJECT
 
  public:
-  // The overlay must exist and have its settings: the block takes its size from them.
-  explicit EraserBlock(Overlay& overlay);
+  // A child window of the one it erases on, with the size of the settings.
+  EraserBlock(QWidget& parent, EraserHost& host, QSize normalSize);
   ~EraserBlock() override;
 
   bool FNormalSize = true;
@@ -54,7 +54,8 @@ class EraserBlock : public QWidget {
   void MoveToPixel(QPoint surfacePixel);
   void UncoverLastPlace();
 
-  Overlay& overlay_;
+  EraserHost& host_;
+  const QSize createdSize_;
   QLabel* image1_;
   QMenu* popupMenu1_;
   QAction* sizeMenu_;

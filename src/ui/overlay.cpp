@@ -6,18 +6,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
 #include <utility>
 
-#include "core/full_screen_image.h"
 #include "core/key_codes.h"
 #include "core/overlay_keys.h"
 #include "core/picture_files.h"
 #include "core/qt_input.h"
-#include "core/repaint.h"
 #include "core/working_files.h"
 #include "ui/bring_to_front.h"
 #include "ui/eraser_block.h"
@@ -63,6 +60,7 @@ class FlushingScreen final : public Screen {
 
 Overlay::Overlay(Platform& platform, OverlayOwner* owner)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      surface_(*this, platform.painting.get(), platform.mapping),
       platform_(platform),
       owner_(owner),
       screen_(std::make_unique<FlushingScreen>(*this, *platform.screen)),
@@ -76,7 +74,7 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
   setAttribute(Qt::WA_NoSystemBackground);
   // The display shows the surface itself; a copy in Qt's backing store would cost a third full-screen
   // picture, and its filling and sending at every show.
-  if (platform_.painting) setAttribute(Qt::WA_PaintOnScreen);
+  if (surface_.PaintsOnScreen()) setAttribute(Qt::WA_PaintOnScreen);
   // Idle moves matter too: they keep the last pointer position.
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -85,10 +83,7 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
     // Points in the screen's own pixels: Qt's logical DPI is per scaled unit.
     canvas.PixelsPerInch = screen->logicalDotsPerInch() * scale_;
   }
-  canvas.OnChanged = [this](const QRect& area) {
-    surfaceIsBackground_ = false;
-    Show(area);
-  };
+  surface_.DrawnBy(canvas);
 
   OverlayMenu::Handlers handlers;
   handlers.colour = [this](TColor value) { state.FMarkerColor = value; };
@@ -105,49 +100,33 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
   // The menu's item runs once the menu is unmapped, but before this window has repainted what it
   // covered: a grab in that item must not see the menu.
   connect(popupMenu1_, &QMenu::aboutToHide, this, [this] {
-    const QRect covered(mapFromGlobal(popupMenu1_->geometry().topLeft()), popupMenu1_->size());
-    unflushed_ += covered;
+    surface_.Uncovered(QRect(mapFromGlobal(popupMenu1_->geometry().topLeft()), popupMenu1_->size()));
   });
 }
 
 void Overlay::CoverPrimaryScreen() {
   // Set outright: without a window manager a full-screen request does nothing.
   setGeometry(platform_.mapping.LogicalGeometry());
-  surface = platform_.painting ? platform_.painting->NewPicture(screen_->Size())
-                               : NewFullScreenImage(screen_->Size());
-  surfaceIsBackground_ = false;
+  surface_.Resize(screen_->Size());
   // Hidden, its showing repaints it all: touching a full screen of fresh memory twice costs.
-  if (isVisible()) InvalidateArea(surface.rect());
+  if (isVisible()) InvalidateArea(Surface().rect());
 }
 
 void Overlay::InvalidateArea(const QRect& surfaceArea) {
-  if (!surfaceIsBackground_) RepaintArea(surface, state.FBackground, surfaceArea, ToQColor(clBtnFace));
-  Show(surfaceArea);
+  surface_.ShowBackground(state.FBackground, surfaceArea);
 }
 
-void Overlay::Show(const QRect& surfaceArea) {
-  const QRect area = ToWidget(surfaceArea);
-  unflushed_ += area;
-  update(area);
+void Overlay::DrawBackground() {
+  surface_.DrawBackground(state.FBackground);
 }
 
 void Overlay::FlushDrawing() {
-  if (isVisible() && !unflushed_.isEmpty()) repaint(unflushed_);
+  surface_.Flush();
 }
 
 void Overlay::CaptureBackground() {
   PendingCapture file = potrina::CaptureBackground(state, *screen_, workingFiles);
-  surfaceIsBackground_ = false;
-  // Hidden, the overlay shows nothing but the new background once it is shown again. The grab is
-  // already in memory the display shares, so it becomes the surface, and the background a copy:
-  // showing it then costs the display nothing.
-  if (!isVisible() && platform_.painting && platform_.painting->Shares(state.FBackground) &&
-      state.FBackground.size() == surface.size()) {
-    if (QImage copy = FullScreenCopy(state.FBackground); !copy.isNull()) {
-      surface = std::exchange(state.FBackground, std::move(copy));
-      surfaceIsBackground_ = true;
-    }
-  }
+  surface_.NewBackground(state.FBackground);
   // The background is never drawn on, so the writing thread may share it.
   writes_.Post([file = std::move(file), picture = state.FBackground]() mutable { file.Write(picture); });
 }
@@ -191,8 +170,8 @@ void Overlay::SaveFullScreen() {
 
 void Overlay::N3Click() {
   AwaitWorkingFiles();
-  surfaceIsBackground_ = false;
   LoadInitialScreen(state, workingFiles);
+  surface_.NewBackground(state.FBackground);
   canvas.Draw(0, 0, state.FBackground);
 }
 
@@ -214,7 +193,7 @@ void Overlay::SetCursor(TCursor cursor) {
 
 // Runs modally: the press that opened it goes on once it has closed.
 void Overlay::PopupMenu(int x, int y) {
-  popupMenu1_->exec(mapToGlobal(ToWidget(QRect(x, y, 1, 1)).topLeft()));
+  popupMenu1_->exec(mapToGlobal(platform_.mapping.WindowFromSurface(QRect(x, y, 1, 1)).topLeft()));
 }
 
 void Overlay::PopupMenu1Popup() {
@@ -324,42 +303,12 @@ QPoint Overlay::ToSurface(const QMouseEvent* event) const {
   return QPoint(int(std::lround(point.x() * scale_)), int(std::lround(point.y() * scale_)));
 }
 
-QRect Overlay::ToSurface(const QRect& widgetArea) const {
-  if (scale_ == 1.0) return widgetArea;
-  return QRectF(widgetArea.x() * scale_, widgetArea.y() * scale_, widgetArea.width() * scale_,
-                widgetArea.height() * scale_)
-      .toAlignedRect();
-}
-
-QRect Overlay::ToWidget(const QRect& surfaceArea) const {
-  if (scale_ == 1.0) return surfaceArea;
-  const QRectF area(surfaceArea.x() / scale_, surfaceArea.y() / scale_, surfaceArea.width() / scale_,
-                    surfaceArea.height() / scale_);
-  return area.toAlignedRect();
-}
-
 QPaintEngine* Overlay::paintEngine() const {
-  return platform_.painting ? nullptr : QWidget::paintEngine();
+  return surface_.PaintsOnScreen() ? nullptr : QWidget::paintEngine();
 }
 
 void Overlay::paintEvent(QPaintEvent* event) {
-  unflushed_ -= event->region();
-  if (platform_.painting) {
-    for (const QRect& area : event->region())
-      platform_.painting->Show(windowHandle(), surface, ToSurface(area));
-    AfterFirstFrame();
-    return;
-  }
-  QPainter painter(this);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  for (const QRect& area : event->region()) {
-    const QRectF target(area);
-    const QRectF source(target.x() * scale_, target.y() * scale_, target.width() * scale_,
-                        target.height() * scale_);
-    // Outside the surface (before it covers the screen) the window shows its plain colour.
-    if (!surface.rect().contains(source.toAlignedRect())) painter.fillRect(target, ToQColor(clBtnFace));
-    painter.drawImage(target, surface, source);
-  }
+  surface_.Present(event->region());
   AfterFirstFrame();
 }
 
@@ -377,7 +326,7 @@ void Overlay::showEvent(QShowEvent* event) {
     if (QWindow* window = windowHandle()) platform_.windows->KeepOutOfTaskbar(window);
     platform_.windows->HoldAltDrags();
     // Shown again means repainted: the background, without what was drawn before.
-    InvalidateArea(surface.rect());
+    InvalidateArea(Surface().rect());
   });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QImage>
-#include <QRegion>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -12,10 +12,12 @@
 #include "core/overlay_state.h"
 #include "core/working_files.h"
 #include "platform/platform.h"
+#include "ui/eraser_block.h"
+#include "ui/eraser_host.h"
+#include "ui/shown_surface.h"
 
 namespace potrina {
 
-class EraserBlock;
 class OverlayMenu;
 
 // The window state the program speaks of: minimized while resident (or while a dialog of the overlay's
@@ -40,7 +42,7 @@ class OverlayOwner {
 
 // The full-screen window the user draws on. Thin: it turns Qt events into the handlers, shows its
 // surface and repaints areas from the background; the drawing logic lives in the core.
-class Overlay : public QWidget, private GestureHost {
+class Overlay : public QWidget, public EraserHost, private GestureHost {
   Q_OBJECT
 
  public:
@@ -49,9 +51,13 @@ class Overlay : public QWidget, private GestureHost {
   explicit Overlay(Platform& platform, OverlayOwner* owner = nullptr);
 
   OverlayState state;
-  // One pixel per screen pixel, whatever the scale factor: what the window shows.
-  QImage surface;
-  Canvas canvas{&surface};
+
+ private:
+  // Before the canvas, which draws on it.
+  ShownSurface surface_;
+
+ public:
+  Canvas canvas{surface_.DrawingTarget()};
   TWindowState WindowState = wsNormal;
   // Where the two working files lie; the current folder unless the session says otherwise.
   WorkingFiles workingFiles;
@@ -69,8 +75,14 @@ class Overlay : public QWidget, private GestureHost {
   void FormMouseMove(TShiftState shift, int x, int y);
   void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);
 
+  // One pixel per screen pixel, whatever the scale factor: what the window shows.
+  const QImage& Surface() const { return surface_.Picture(); }
+  const ShownSurface& Shown() const { return surface_; }
+
   // The repaint: the area gets the background picture again, or the window colour without one.
-  void InvalidateArea(const QRect& surfaceArea);
+  void InvalidateArea(const QRect& surfaceArea) override;
+  // The whole background drawn over the surface, as the canvas draws a picture.
+  void DrawBackground();
   // Sends drawing not yet on screen to the display, so that a grab sees it.
   void FlushDrawing();
 
@@ -94,17 +106,14 @@ class Overlay : public QWidget, private GestureHost {
   void SaveFullScreen();
   void SaveScreenSnapshot();
 
-  // Nothing drawn on the surface since it became a copy of the background: repainting it from the
-  // background changes nothing, and a full screen of it costs.
-  bool SurfaceIsBackground() const { return surfaceIsBackground_; }
   // Surface pixels per widget pixel.
-  double SurfaceScale() const { return scale_; }
+  double SurfaceScale() const override { return scale_; }
   // Where the surface lies on the desktop.
-  const ScreenMapping& Mapping() const { return platform_.mapping; }
+  const ScreenMapping& Mapping() const override { return platform_.mapping; }
   // The primary screen in its own pixels.
   QSize ScreenSize() const { return screen_->Size(); }
 
-  // The block registers itself when it is made and leaves when it goes.
+  // The block the overlay's menu and dialogs move and hide; forgotten by itself when it goes.
   void AttachEraserBlock(EraserBlock* block) { eraserBlock_ = block; }
   EraserBlock* eraserBlock() const { return eraserBlock_; }
 
@@ -125,29 +134,25 @@ class Overlay : public QWidget, private GestureHost {
  private:
   void PopupMenu(int x, int y) override;
 
-  void Show(const QRect& surfaceArea);
   void Press(QMouseEvent* event, TShiftState extra);
   QPoint ToSurface(const QMouseEvent* event) const;
-  QRect ToSurface(const QRect& widgetArea) const;
-  QRect ToWidget(const QRect& surfaceArea) const;
 
   Platform& platform_;
   OverlayOwner* owner_;
   OverlayMenu* popupMenu1_ = nullptr;
-  EraserBlock* eraserBlock_ = nullptr;
+  QPointer<EraserBlock> eraserBlock_;
   // Every grab goes through here, so it sees what was drawn just before.
   std::unique_ptr<Screen> screen_;
   const double scale_;
-  QRegion unflushed_;
   Gestures gestures_{state, canvas, *this};
   void ReportFailedWrites();
   // Once the user sees the picture: what it need not wait for.
   void AfterFirstFrame();
   bool firstFrameShown_ = false;
-  bool surfaceIsBackground_ = false;
   // Last, so that it is gone (its jobs run) while everything they might touch is still there.
   DeferredWrites writes_{[this] {
-    QMetaObject::invokeMethod(this, [this] { ReportFailedWrites(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { ReportFailedWrites(); }, Qt::QueuedConnection);
   }};
 };
 

@@ -83,7 +83,10 @@ void Session::StartResident() {
 }
 
 EraserBlock& Session::CreateEraserBlock() {
-  eraserBlock_ = std::make_unique<EraserBlock>(*overlay_);
+  const OverlayState& state = overlay_->state;
+  eraserBlock_ =
+      std::make_unique<EraserBlock>(*overlay_, *overlay_, QSize(state.FEraserWidth, state.FEraserHeight));
+  overlay_->AttachEraserBlock(eraserBlock_.get());
   return *eraserBlock_;
 }
 
@@ -158,7 +161,7 @@ void Session::N5Click() {
   // Hidden when resident, so this is the desktop as it is now; shown, the overlay is in it.
   o.CaptureBackground();
   o.canvas.Brush.Style = bsClear;
-  if (!o.SurfaceIsBackground()) o.canvas.Draw(0, 0, o.state.FBackground);
+  o.DrawBackground();
   RemoveTrayIcon();
   o.WindowState = wsMaximized;
   if (eraserBlock_) eraserBlock_->show();

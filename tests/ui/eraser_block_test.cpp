@@ -2,12 +2,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 #include <memory>
 
 #include "fake_screen.h"
 #include "overlay_test_base.h"
+#include "test_cases.h"
 #include "ui/eraser_block.h"
 #include "ui/overlay.h"
 #include "ui_support.h"
@@ -21,9 +22,7 @@ class EraserBlockTest : public OverlayTestBase {
   Q_OBJECT
 
  private slots:
-  void init() {
-    StartWholeRun();
-  }
+  void init() { StartWholeRun(); }
   void cleanup() { EndRun(); }
 
   void startsParkedOutOfSightAtTheConfiguredSize() {
@@ -98,10 +97,10 @@ class EraserBlockTest : public OverlayTestBase {
 
   void itsPathErasesExactlyWhereItWasAndNothingElse() {
     Overlay& o = *overlay_;
-    const QImage clean = o.surface;
+    const QImage clean = o.Surface();
     // A grid of strokes across the path and beyond it.
     for (int y = 100; y <= 300; y += 20) LeftDrag(&o, {{50, y}, {600, y}});
-    const QImage annotated = o.surface;
+    const QImage annotated = o.Surface();
 
     block_->BringTo({100, 150});
     QTRY_COMPARE(block_->SurfaceGeometry().topLeft(), QPoint(100, 150));
@@ -117,25 +116,26 @@ class EraserBlockTest : public OverlayTestBase {
     for (int y = 90; y <= 310; y += 5)
       for (int x = 40; x <= 620; x += 3) {
         const QRgb expected = erased.contains(x, y) ? clean.pixel(x, y) : annotated.pixel(x, y);
-        if (o.surface.pixel(x, y) != expected) QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+        if (o.Surface().pixel(x, y) != expected)
+          QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
       }
   }
 
   void hidingOrShrinkingUncoversWhatItCovered() {
     Overlay& o = *overlay_;
-    const QImage clean = o.surface;
+    const QImage clean = o.Surface();
     LeftDrag(&o, {{100, 110}, {300, 110}});
     block_->BringTo({100, 100});
     block_->SizeMenuClick();  // 110 x 56 over the stroke
     QTRY_COMPARE(block_->SurfaceGeometry().size(), QSize(110, 56));
-    const QImage covered = o.surface;
+    const QImage covered = o.Surface();
     block_->SizeMenuClick();  // back to 55 x 28: the right part is uncovered
-    QCOMPARE(o.surface.pixel(180, 110), clean.pixel(180, 110));
-    QCOMPARE(o.surface.pixel(250, 110), covered.pixel(250, 110));
+    QCOMPARE(o.Surface().pixel(180, 110), clean.pixel(180, 110));
+    QCOMPARE(o.Surface().pixel(250, 110), covered.pixel(250, 110));
     block_->hide();
-    QCOMPARE(o.surface.pixel(120, 110), clean.pixel(120, 110));
+    QCOMPARE(o.Surface().pixel(120, 110), clean.pixel(120, 110));
   }
 };
 
-QTEST_MAIN(EraserBlockTest)
+POTRINA_TEST_CASE(EraserBlockTest)
 #include "eraser_block_test.moc"

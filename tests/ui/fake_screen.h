@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "platform/screen.h"
+#include "core/screen.h"
 
 namespace potrina::test {
 

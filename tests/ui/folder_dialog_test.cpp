@@ -6,9 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
-#include <QtTest>
 
+#include "test_cases.h"
 #include "ui/folder_dialog.h"
 #include "ui/folder_tree_dialog.h"
 #include "ui_support.h"
@@ -183,5 +184,5 @@ class FolderDialogTest : public QObject {
   QTemporaryDir root_;
 };
 
-QTEST_MAIN(FolderDialogTest)
+POTRINA_TEST_CASE(FolderDialogTest)
 #include "folder_dialog_test.moc"

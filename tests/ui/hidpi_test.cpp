@@ -1,9 +1,10 @@
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 #include "fake_screen.h"
 #include "overlay_test_base.h"
+#include "test_cases.h"
 #include "ui/overlay.h"
 #include "ui_support.h"
 
@@ -25,7 +26,7 @@ class HiDpiTest : public OverlayTestBase {
 
   void surfaceKeepsOnePixelPerScreenPixel() {
     QCOMPARE(overlay_->SurfaceScale(), 2.0);
-    QCOMPARE(overlay_->surface.size(), overlay_->size() * 2);
+    QCOMPARE(overlay_->Surface().size(), overlay_->size() * 2);
   }
 
   void strokeWidthsAreScreenPixels_data() {
@@ -37,13 +38,13 @@ class HiDpiTest : public OverlayTestBase {
     QFETCH(int, width);
     Overlay& o = *overlay_;
     o.state.FPenWidth = width;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     LeftDrag(&o, {{50, 50}, {150, 50}});  // screen pixels (100, 100) to (300, 100)
 
     int thickness = 0;
-    for (int y = 80; y < 120; ++y) thickness += o.surface.pixel(200, y) != before.pixel(200, y);
+    for (int y = 80; y < 120; ++y) thickness += o.Surface().pixel(200, y) != before.pixel(200, y);
     QCOMPARE(thickness, width);
-    QVERIFY(o.surface.pixel(200, 100) != before.pixel(200, 100));
+    QVERIFY(o.Surface().pixel(200, 100) != before.pixel(200, 100));
     QCOMPARE(QPoint(o.state.FLastX, o.state.FLastY), QPoint(300, 100));
   }
 
@@ -51,16 +52,18 @@ class HiDpiTest : public OverlayTestBase {
     Overlay& o = *overlay_;
     o.canvas.Font.Size = 30;
     o.canvas.Font.Color = clBlack;
-    o.surface.fill(Qt::white);
+    QImage white(o.Surface().size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    o.canvas.Draw(0, 0, white);
     o.canvas.TextOut(20, 20, QStringLiteral("H"));
     // The same letter on a plain 96-dpi canvas.
-    QImage plain(o.surface.size(), QImage::Format_RGB32);
+    QImage plain(o.Surface().size(), QImage::Format_RGB32);
     plain.fill(Qt::white);
     Canvas unscaled(&plain);
     unscaled.Font = o.canvas.Font;
     unscaled.Brush.Style = bsClear;
     unscaled.TextOut(20, 20, QStringLiteral("H"));
-    const double ratio = double(InkHeight(o.surface)) / InkHeight(plain);
+    const double ratio = double(InkHeight(o.Surface())) / InkHeight(plain);
     QVERIFY2(ratio > 1.8 && ratio < 2.2, qPrintable(QString::number(ratio)));
   }
 
@@ -78,5 +81,5 @@ class HiDpiTest : public OverlayTestBase {
   }
 };
 
-QTEST_MAIN(HiDpiTest)
+POTRINA_TEST_CASE(HiDpiTest)
 #include "hidpi_test.moc"

@@ -1,7 +1,8 @@
-#include <QtTest>
+#include <QTest>
 #include <vector>
 
 #include "core/app_error.h"
+#include "test_cases.h"
 #include "ui/hook_hot_key.h"
 #include "ui_support.h"
 
@@ -85,5 +86,5 @@ class HookHotKeyTest : public QObject {
   }
 };
 
-QTEST_MAIN(HookHotKeyTest)
+POTRINA_TEST_CASE(HookHotKeyTest)
 #include "hook_hot_key_test.moc"

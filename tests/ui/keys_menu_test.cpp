@@ -4,14 +4,15 @@
 #include <QFile>
 #include <QMenu>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 #include <limits>
 #include <memory>
 
 #include "core/marker_palette.h"
 #include "fake_screen.h"
 #include "overlay_test_base.h"
+#include "test_cases.h"
 #include "ui/eraser_block.h"
 #include "ui/overlay.h"
 #include "ui/overlay_menu.h"
@@ -25,9 +26,7 @@ class KeysMenuTest : public OverlayTestBase {
   Q_OBJECT
 
  private slots:
-  void init() {
-    StartWholeRun();
-  }
+  void init() { StartWholeRun(); }
   void cleanup() { EndRun(); }
 
   void keypadPlusAndMinusStepTheWidthWithinOneToThreeHundred_data() {
@@ -186,5 +185,5 @@ class KeysMenuTest : public OverlayTestBase {
   }
 };
 
-QTEST_MAIN(KeysMenuTest)
+POTRINA_TEST_CASE(KeysMenuTest)
 #include "keys_menu_test.moc"

@@ -5,16 +5,18 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <QtTest>
 #include <csignal>
 #include <memory>
 
 #include "core/bmp.h"
 #include "fake_screen.h"
 #include "overlay_test_base.h"
+#include "test_cases.h"
 #include "ui/eraser_block.h"
 #include "ui/overlay.h"
 #include "ui/termination.h"
@@ -40,9 +42,7 @@ class LifecycleTest : public OverlayTestBase {
   Q_OBJECT
 
  private slots:
-  void init() {
-    StartWholeRun();
-  }
+  void init() { StartWholeRun(); }
   void cleanup() { EndRun(); }
 
   void startUpAddsOneTrayIconAndAddingAgainKeepsIt() {
@@ -162,7 +162,7 @@ class LifecycleTest : public OverlayTestBase {
     // Back to the initial screen finds it there.
     LeftDrag(overlay_, {{20, 20}, {200, 20}});
     overlay_->findChild<QAction*>("N3")->trigger();
-    QCOMPARE(overlay_->surface, screen_->desktop);
+    QCOMPARE(overlay_->Surface(), screen_->desktop);
     overlay_->findChild<QAction*>("K2")->trigger();
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
     QVERIFY(errors_->shown().isEmpty());
@@ -219,5 +219,5 @@ class LifecycleTest : public OverlayTestBase {
   }
 };
 
-QTEST_MAIN(LifecycleTest)
+POTRINA_TEST_CASE(LifecycleTest)
 #include "lifecycle_test.moc"

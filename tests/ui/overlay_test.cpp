@@ -1,10 +1,11 @@
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 #include "core/colors.h"
 #include "fake_screen.h"
 #include "overlay_test_base.h"
+#include "test_cases.h"
 #include "ui/error_box.h"
 #include "ui/overlay.h"
 #include "ui_support.h"
@@ -47,9 +48,9 @@ class OverlayTest : public OverlayTestBase {
     QVERIFY(o.windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(o.geometry(), QGuiApplication::primaryScreen()->geometry());
     QCOMPARE(o.cursor().shape(), Qt::CrossCursor);
-    QCOMPARE(o.surface.size(), QGuiApplication::primaryScreen()->geometry().size());
+    QCOMPARE(o.Surface().size(), QGuiApplication::primaryScreen()->geometry().size());
     // Shown over the frozen desktop.
-    QCOMPARE(o.surface, platform_.screen->Grab(o.surface.rect()));
+    QCOMPARE(o.Surface(), platform_.screen->Grab(o.Surface().rect()));
   }
 
   void startStateIsAFreshRunsState() {
@@ -66,12 +67,12 @@ class OverlayTest : public OverlayTestBase {
 
   void leftDragDrawsAMarkerStrokeThroughEveryReportedPoint() {
     Overlay& o = *overlay_;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     LeftDrag(&o, {{100, 100}, {200, 100}, {200, 160}});
 
     for (QPoint p : {QPoint(100, 100), QPoint(150, 100), QPoint(200, 130)})
-      QCOMPARE(o.surface.pixel(p), MarkerOver(before.pixel(p), o.state.FMarkerColor));
-    QCOMPARE(o.surface.pixel(150, 130), before.pixel(150, 130));
+      QCOMPARE(o.Surface().pixel(p), MarkerOver(before.pixel(p), o.state.FMarkerColor));
+    QCOMPARE(o.Surface().pixel(150, 130), before.pixel(150, 130));
     QCOMPARE(o.state.FToolMode, tmFreehand);
     QCOMPARE(o.state.FDragging, std::uint8_t(0));
     QCOMPARE(QPoint(o.state.FStartX, o.state.FStartY), QPoint(100, 100));
@@ -84,14 +85,14 @@ class OverlayTest : public OverlayTestBase {
     o.state.FPenMode = pmCopy;
     o.state.FPenColor = 0x00123456;
     LeftDrag(&o, {{50, 50}, {120, 50}});
-    QCOMPARE(o.surface.pixelColor(80, 50), QColor(0x56, 0x34, 0x12));
+    QCOMPARE(o.Surface().pixelColor(80, 50), QColor(0x56, 0x34, 0x12));
   }
 
   void aClickWithoutMovementDrawsNothing() {
     Overlay& o = *overlay_;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     LeftDrag(&o, {{100, 100}});
-    QCOMPARE(CountDifferences(before, o.surface), 0);
+    QCOMPARE(CountDifferences(before, o.Surface()), 0);
     QCOMPARE(o.state.FToolMode, tmFreehand);
   }
 
@@ -113,7 +114,7 @@ class OverlayTest : public OverlayTestBase {
     QFETCH(int, modifiers);
     QFETCH(bool, doubleClick);
     Overlay& o = *overlay_;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     const auto b = Qt::MouseButton(button);
     const auto m = Qt::KeyboardModifiers(modifiers);
     if (doubleClick)
@@ -125,18 +126,18 @@ class OverlayTest : public OverlayTestBase {
 
     QCOMPARE(o.state.FDragging, std::uint8_t(0));
     QCOMPARE(o.state.FToolMode, tmNone);
-    QCOMPARE(CountDifferences(before, o.surface), 0);
+    QCOMPARE(CountDifferences(before, o.Surface()), 0);
   }
 
   void modifiersPressedDuringAStrokeDoNotChangeIt() {
     Overlay& o = *overlay_;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     Press(&o, {100, 100}, Qt::LeftButton, Qt::LeftButton);
     Move(&o, {150, 100}, Qt::LeftButton, Qt::ShiftModifier);
     Move(&o, {150, 150}, Qt::LeftButton, Qt::AltModifier);
     QCOMPARE(o.state.FToolMode, tmFreehand);
     QCOMPARE(o.state.FDragging, std::uint8_t(1));
-    QVERIFY(o.surface.pixel(150, 125) != before.pixel(150, 125));
+    QVERIFY(o.Surface().pixel(150, 125) != before.pixel(150, 125));
   }
 
   void anotherButtonEndsTheStrokeAtItsRelease_data() {
@@ -155,10 +156,10 @@ class OverlayTest : public OverlayTestBase {
     Release(&o, {150, 100}, button, Qt::LeftButton);
     QCOMPARE(o.state.FDragging, std::uint8_t(0));
 
-    const QImage ended = o.surface;
+    const QImage ended = o.Surface();
     Move(&o, {150, 200}, Qt::LeftButton);
     Release(&o, {150, 200}, Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(CountDifferences(ended, o.surface), 0);
+    QCOMPARE(CountDifferences(ended, o.Surface()), 0);
     QCOMPARE(o.state.FToolMode, tmFreehand);
   }
 
@@ -166,38 +167,38 @@ class OverlayTest : public OverlayTestBase {
     Overlay& o = *overlay_;
     LeftDrag(&o, {{10, 10}, {30, 10}});
     const OverlayState before = o.state;
-    const QImage surface = o.surface;
+    const QImage surface = o.Surface();
     Move(&o, {321, 123}, Qt::NoButton, Qt::ShiftModifier);
 
     OverlayState expected = before;
     expected.FLastX = 321;
     expected.FLastY = 123;
     QVERIFY(o.state == expected);
-    QCOMPARE(CountDifferences(surface, o.surface), 0);
+    QCOMPARE(CountDifferences(surface, o.Surface()), 0);
   }
 
   void aWidthChangeDuringAStrokeWidensOnlyTheFollowingSegments() {
     Overlay& o = *overlay_;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     Press(&o, {100, 100}, Qt::LeftButton, Qt::LeftButton);
     Move(&o, {200, 100}, Qt::LeftButton);
     o.state.FPenWidth += 2;  // as keypad plus does
     Move(&o, {300, 100}, Qt::LeftButton);
     Release(&o, {300, 100}, Qt::LeftButton, Qt::NoButton);
 
-    QCOMPARE(StrokeThicknessAt(before, o.surface, 150, 90, 110), 1);
-    QCOMPARE(StrokeThicknessAt(before, o.surface, 250, 90, 110), 3);
+    QCOMPARE(StrokeThicknessAt(before, o.Surface(), 150, 90, 110), 1);
+    QCOMPARE(StrokeThicknessAt(before, o.Surface(), 250, 90, 110), 3);
   }
 
   void aMarkerColourChangeDuringAStrokeAppliesFromTheNextSegment() {
     Overlay& o = *overlay_;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     Press(&o, {100, 100}, Qt::LeftButton, Qt::LeftButton);
     Move(&o, {200, 100}, Qt::LeftButton);
     o.state.FMarkerColor = 0x0000FFFF;  // as F2 does
     Move(&o, {300, 100}, Qt::LeftButton);
-    QCOMPARE(o.surface.pixel(150, 100), MarkerOver(before.pixel(150, 100), clRed));
-    QCOMPARE(o.surface.pixel(250, 100), MarkerOver(before.pixel(250, 100), 0x0000FFFF));
+    QCOMPARE(o.Surface().pixel(150, 100), MarkerOver(before.pixel(150, 100), clRed));
+    QCOMPARE(o.Surface().pixel(250, 100), MarkerOver(before.pixel(250, 100), 0x0000FFFF));
   }
 
   void inTextModeALeftClickStampsTheTextWithItsShadowAndOtherPressesDoNothing() {
@@ -209,7 +210,7 @@ class OverlayTest : public OverlayTestBase {
     o.state.FShadowColor = 0x00FF0000;  // blue
     o.state.FFontColor = 0x000000FF;    // red
     o.canvas.Font.Size = 24;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
 
     for (auto [button, modifiers] :
          {std::pair{Qt::LeftButton, Qt::ShiftModifier}, std::pair{Qt::LeftButton, Qt::AltModifier},
@@ -217,7 +218,7 @@ class OverlayTest : public OverlayTestBase {
       Press(&o, {100, 100}, button, button, modifiers);
       Release(&o, {100, 100}, button, Qt::NoButton, modifiers);
     }
-    QCOMPARE(CountDifferences(before, o.surface), 0);
+    QCOMPARE(CountDifferences(before, o.Surface()), 0);
 
     Press(&o, {100, 100}, Qt::LeftButton, Qt::LeftButton);
     Move(&o, {300, 300}, Qt::LeftButton);
@@ -226,12 +227,12 @@ class OverlayTest : public OverlayTestBase {
     int blue = 0;
     for (int y = 95; y < 160; ++y)
       for (int x = 95; x < 160; ++x) {
-        red += o.surface.pixelColor(x, y) == QColor(Qt::red);
-        blue += o.surface.pixelColor(x, y) == QColor(Qt::blue);
+        red += o.Surface().pixelColor(x, y) == QColor(Qt::red);
+        blue += o.Surface().pixelColor(x, y) == QColor(Qt::blue);
       }
     QVERIFY(red > 0);
     QVERIFY(blue > 0);
-    QCOMPARE(o.surface.pixel(250, 250), before.pixel(250, 250));  // the drag stamped once, drew nothing
+    QCOMPARE(o.Surface().pixel(250, 250), before.pixel(250, 250));  // the drag stamped once, drew nothing
     QCOMPARE(o.state.FToolMode, tmText);
     QCOMPARE(o.state.FDragging, std::uint8_t(0));
   }
@@ -248,15 +249,15 @@ class OverlayTest : public OverlayTestBase {
 
   void anInvalidatedAreaGetsTheBackgroundBackAndOnlyThere() {
     Overlay& o = *overlay_;
-    QImage background(o.surface.size(), QImage::Format_RGB888);
+    QImage background(o.Surface().size(), QImage::Format_RGB888);
     background.fill(QColor(10, 20, 30));
     o.state.FBackground = background;
     LeftDrag(&o, {{100, 100}, {300, 100}});
-    const QRgb stroke = o.surface.pixel(250, 100);
+    const QRgb stroke = o.Surface().pixel(250, 100);
 
     o.InvalidateArea(QRect(90, 90, 100, 20));
-    QCOMPARE(o.surface.pixelColor(150, 100), QColor(10, 20, 30));
-    QCOMPARE(o.surface.pixel(250, 100), stroke);
+    QCOMPARE(o.Surface().pixelColor(150, 100), QColor(10, 20, 30));
+    QCOMPARE(o.Surface().pixel(250, 100), stroke);
   }
 
   void anErrorInAHandlerIsShownAndTheProgramGoesOn() {
@@ -268,5 +269,5 @@ class OverlayTest : public OverlayTestBase {
   }
 };
 
-QTEST_MAIN(OverlayTest)
+POTRINA_TEST_CASE(OverlayTest)
 #include "overlay_test.moc"

@@ -1,8 +1,9 @@
 #include <QColorDialog>
 #include <QFontDialog>
-#include <QtTest>
+#include <QTest>
 #include <optional>
 
+#include "test_cases.h"
 #include "ui/pickers.h"
 #include "ui_support.h"
 
@@ -58,5 +59,5 @@ class PickersTest : public QObject {
   }
 };
 
-QTEST_MAIN(PickersTest)
+POTRINA_TEST_CASE(PickersTest)
 #include "pickers_test.moc"

@@ -2,12 +2,13 @@
 #include <QDir>
 #include <QFile>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 #include "core/bmp.h"
 #include "fake_screen.h"
 #include "overlay_test_base.h"
+#include "test_cases.h"
 #include "ui/error_box.h"
 #include "ui/overlay.h"
 #include "ui_support.h"
@@ -42,7 +43,7 @@ class PicturesTest : public OverlayTestBase {
     QVERIFY(!Exists("123.BMP"));
     QCOMPARE(Read("111.BMP"), screen_->desktop);
     QCOMPARE(overlay_->state.FBackground, screen_->desktop);
-    QCOMPARE(overlay_->surface, screen_->desktop);
+    QCOMPARE(overlay_->Surface(), screen_->desktop);
   }
 
   void aStaleInitialScreenFromAnEarlierRunIsReplaced() {
@@ -68,7 +69,7 @@ class PicturesTest : public OverlayTestBase {
     StartOverlay();
     QCOMPARE(errors_->shown(), QStringList{QStringLiteral("ファイル 123.BMP を作成できません.")});
     QVERIFY(overlay_->state.FBackground.isNull());
-    QCOMPARE(overlay_->surface.pixelColor(10, 10), ToQColor(clBtnFace));
+    QCOMPARE(overlay_->Surface().pixelColor(10, 10), ToQColor(clBtnFace));
     QVERIFY(QDir().mkpath(folder_->path()));
   }
 
@@ -96,23 +97,23 @@ class PicturesTest : public OverlayTestBase {
 
     for (int i = 0; i < 3; ++i) {
       Guarded([&] { overlay_->N3Click(); });
-      QCOMPARE(overlay_->surface, initial);
+      QCOMPARE(overlay_->Surface(), initial);
       QCOMPARE(overlay_->state.FBackground, initial);
     }
     QVERIFY(errors_->shown().isEmpty());
     overlay_->InvalidateArea(QRect(0, 0, 100, 100));  // later repaints show it too
-    QCOMPARE(overlay_->surface, initial);
+    QCOMPARE(overlay_->Surface(), initial);
   }
 
   void backToTheInitialScreenWithoutTheFileLeavesTheBackgroundEmpty() {
     StartOverlay();
     LeftDrag(overlay_, {{50, 50}, {250, 50}});
-    const QImage annotated = overlay_->surface;
+    const QImage annotated = overlay_->Surface();
     QVERIFY(QFile::remove("111.BMP"));
     Guarded([&] { overlay_->N3Click(); });
     QCOMPARE(errors_->shown(), QStringList{QStringLiteral("ファイル 111.BMP は開けません.")});
     QVERIFY(overlay_->state.FBackground.isNull());
-    QCOMPARE(overlay_->surface, annotated);
+    QCOMPARE(overlay_->Surface(), annotated);
   }
 
   void savedNamesCountersAndFormats() {
@@ -212,5 +213,5 @@ class PicturesTest : public OverlayTestBase {
   }
 };
 
-QTEST_MAIN(PicturesTest)
+POTRINA_TEST_CASE(PicturesTest)
 #include "pictures_test.moc"

@@ -1,12 +1,14 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
-#include <QtTest>
+#include <QTest>
 
 #include "core/bmp.h"
 #include "fake_screen.h"
 #include "overlay_test_base.h"
+#include "test_cases.h"
 #include "ui/session.h"
 #include "ui_support.h"
 
@@ -18,9 +20,7 @@ class ResidentTest : public OverlayTestBase {
   Q_OBJECT
 
  private slots:
-  void init() {
-    StartWholeRun();
-  }
+  void init() { StartWholeRun(); }
   void cleanup() { EndRun(); }
 
   void goingResidentHidesBothWindowsShowsOneIconAndDeletesTheWorkingFiles() {
@@ -47,14 +47,14 @@ class ResidentTest : public OverlayTestBase {
     QCOMPARE(overlay_->WindowState, wsMaximized);
     QVERIFY(!session_->TrayIconShown());
     QCOMPARE(overlay_->state.FBackground, screen_->desktop);
-    QCOMPARE(overlay_->surface, screen_->desktop);  // the stroke from before is gone
+    QCOMPARE(overlay_->Surface(), screen_->desktop);  // the stroke from before is gone
     overlay_->AwaitWorkingFiles();
     QVERIFY(!QFile::exists("123.BMP"));
     QCOMPARE(ReadBmpFile("111.BMP"), screen_->desktop);
     // Back to the initial screen now means back to this desktop.
     LeftDrag(overlay_, {{20, 40}, {200, 40}});
     Trigger("N3");
-    QCOMPARE(overlay_->surface, screen_->desktop);
+    QCOMPARE(overlay_->Surface(), screen_->desktop);
     QVERIFY(errors_->shown().isEmpty());
   }
 
@@ -73,7 +73,7 @@ class ResidentTest : public OverlayTestBase {
     overlay_->state.FSaveOnResident = true;
     LeftDrag(overlay_, {{20, 20}, {200, 20}});
     // The fake screen shows the overlay's surface, as a real grab would.
-    screen_->desktop = overlay_->surface;
+    screen_->desktop = overlay_->Surface();
     Trigger("N4");
     QCOMPARE(ReadBmpFile("Potri.BMP"), screen_->desktop);
     Trigger("N5");
@@ -166,7 +166,7 @@ class ResidentTest : public OverlayTestBase {
 
   void anExitFromResidentModeSavesTheDesktopWithoutTheOverlay() {
     LeftDrag(overlay_, {{20, 20}, {200, 20}});
-    screen_->desktop = overlay_->surface;
+    screen_->desktop = overlay_->Surface();
     Trigger("N4");
     screen_->desktop = PatternDesktop(screen_->desktop.size(), 5);
     QSignalSpy ended(session_.get(), &Session::ended);
@@ -186,5 +186,5 @@ class ResidentTest : public OverlayTestBase {
   void PressHotKey() { platform_.hotKeys->onPressed(1); }
 };
 
-QTEST_MAIN(ResidentTest)
+POTRINA_TEST_CASE(ResidentTest)
 #include "resident_test.moc"

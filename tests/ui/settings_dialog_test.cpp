@@ -9,9 +9,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +20,7 @@
 #include "core/marker_palette.h"
 #include "core/shortcut_text.h"
 #include "scripted_pickers.h"
+#include "test_cases.h"
 #include "ui/apply_settings.h"
 #include "ui/colour_swatch.h"
 #include "ui/settings_dialog.h"
@@ -30,13 +31,7 @@ using namespace potrina::test;
 
 namespace {
 
-constexpr TColor kLime = 0x0000FF00;
 constexpr TColor kNavy = 0x00800000;
-
-bool SameFont(const TFont& a, const TFont& b) {
-  return a.Name == b.Name && a.Size == b.Size && a.Style == b.Style && a.Pitch == b.Pitch &&
-         a.Color == b.Color;
-}
 
 // Stands in for the platform's pickers: remembers what each was primed with, answers as told.
 // A state as a settings file gives it, every field away from its zero.
@@ -709,5 +704,5 @@ class SettingsDialogTest : public QObject {
   std::unique_ptr<SettingsDialog> dialog_;
 };
 
-QTEST_MAIN(SettingsDialogTest)
+POTRINA_TEST_CASE(SettingsDialogTest)
 #include "settings_dialog_test.moc"

@@ -6,14 +6,15 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTreeWidget>
-#include <QtTest>
 #include <functional>
 
 #include "core/inifile.h"
 #include "fake_hot_keys.h"
 #include "overlay_test_base.h"
 #include "platform/hotkey_backend.h"
+#include "test_cases.h"
 #include "ui/settings_dialog.h"
 #include "ui_support.h"
 
@@ -57,7 +58,7 @@ class SettingsFlowTest : public OverlayTestBase {
   void theOverlayStepsAsideAndComesBackWithItsAnnotationsAndTheBlockParked() {
     QFETCH(int, close);
     LeftDrag(overlay_, {{40, 60}, {300, 60}});
-    const QImage annotated = overlay_->surface;
+    const QImage annotated = overlay_->Surface();
     screen_->desktop = annotated;  // a real grab sees what the overlay shows
     block_->BringTo({100, 100});
     bool asideWhileOpen = false;
@@ -70,7 +71,7 @@ class SettingsFlowTest : public OverlayTestBase {
     QVERIFY(asideWhileOpen);
     QVERIFY(overlay_->isVisible());
     QCOMPARE(overlay_->WindowState, wsNormal);
-    QCOMPARE(overlay_->surface, annotated);
+    QCOMPARE(overlay_->Surface(), annotated);
     QVERIFY(block_->isVisible());
     const QSize screen = overlay_->ScreenSize();
     QCOMPARE(block_->SurfaceGeometry().topLeft(), QPoint(screen.width() + 10, screen.height() + 10));
@@ -128,11 +129,11 @@ class SettingsFlowTest : public OverlayTestBase {
       Click(dialog, "Button1");
     });
     QCOMPARE(overlay_->state.FPenMode, pmCopy);
-    const QImage before = overlay_->surface;
+    const QImage before = overlay_->Surface();
     LeftDrag(overlay_, {{100, 200}, {400, 200}});
-    QCOMPARE(QColor(overlay_->surface.pixel(250, 200)), QColor(Qt::red));
-    QCOMPARE(QColor(overlay_->surface.pixel(250, 204)), QColor(Qt::red));
-    QCOMPARE(overlay_->surface.pixel(250, 210), before.pixel(250, 210));
+    QCOMPARE(QColor(overlay_->Surface().pixel(250, 200)), QColor(Qt::red));
+    QCOMPARE(QColor(overlay_->Surface().pixel(250, 204)), QColor(Qt::red));
+    QCOMPARE(overlay_->Surface().pixel(250, 210), before.pixel(250, 210));
   }
 
   void okGivesTheBlockItsNewSizeUndoubledAndCancelLeavesIt_data() {
@@ -258,5 +259,5 @@ class SettingsFlowTest : public OverlayTestBase {
   FakeHotKeys* hotKeys_ = nullptr;
 };
 
-QTEST_MAIN(SettingsFlowTest)
+POTRINA_TEST_CASE(SettingsFlowTest)
 #include "settings_flow_test.moc"

@@ -1,13 +1,14 @@
 #include <QDir>
 #include <QFile>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 #include "core/figures.h"
 #include "core/pens.h"
 #include "fake_screen.h"
 #include "overlay_test_base.h"
+#include "test_cases.h"
 #include "ui/error_box.h"
 #include "ui/overlay.h"
 #include "ui_support.h"
@@ -72,11 +73,11 @@ class ShapesTest : public OverlayTestBase {
     QFETCH(QPoint, to);
     Overlay& o = *overlay_;
     o.state.FPenWidth = 3;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     const QPoint anchor(200, 150);
     Drag(ToolOf(tool), {anchor, (anchor + to) / 2, to + QPoint(7, -3), to});
 
-    QCOMPARE(CountDifferences(o.surface, Expected(before, TToolMode(tool), anchor, to)), 0);
+    QCOMPARE(CountDifferences(o.Surface(), Expected(before, TToolMode(tool), anchor, to)), 0);
     QCOMPARE(o.state.FDragging, std::uint8_t(0));
     QCOMPARE(o.state.FToolMode, TToolMode(tool));
     QCOMPARE(o.cursor().shape(), Qt::CrossCursor);
@@ -89,19 +90,19 @@ class ShapesTest : public OverlayTestBase {
     Overlay& o = *overlay_;
     o.state.FPenWidth = width;
     o.state.FLineStyle = psDashDot;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     const Tool t = ToolOf(tool);
     Press(&o, {200, 150}, Qt::LeftButton, Qt::LeftButton, t.modifiers);
     Move(&o, {260, 200}, Qt::LeftButton, t.modifiers);
     Move(&o, {330, 90}, Qt::LeftButton, t.modifiers);
     Press(&o, {330, 90}, Qt::RightButton, Qt::LeftButton | Qt::RightButton, t.modifiers);
     QCOMPARE(o.state.FDragging, std::uint8_t(0));
-    QCOMPARE(CountDifferences(before, o.surface), 0);
+    QCOMPARE(CountDifferences(before, o.Surface()), 0);
     // Both buttons come up later and draw nothing.
     Move(&o, {100, 100}, Qt::LeftButton | Qt::RightButton, t.modifiers);
     Release(&o, {100, 100}, Qt::RightButton, Qt::LeftButton, t.modifiers);
     Release(&o, {100, 100}, Qt::LeftButton, Qt::NoButton, t.modifiers);
-    QCOMPARE(CountDifferences(before, o.surface), 0);
+    QCOMPARE(CountDifferences(before, o.Surface()), 0);
   }
 
   void aPressAndReleaseWithoutMovementDrawsNothing_data() { AddToolRows(); }
@@ -109,20 +110,20 @@ class ShapesTest : public OverlayTestBase {
     QFETCH(int, tool);
     QFETCH(int, width);
     overlay_->state.FPenWidth = width;
-    const QImage before = overlay_->surface;
+    const QImage before = overlay_->Surface();
     Drag(ToolOf(tool), {{200, 150}});
-    QCOMPARE(CountDifferences(before, overlay_->surface), 0);
+    QCOMPARE(CountDifferences(before, overlay_->Surface()), 0);
   }
 
   void aLineReleasedAwayFromTheLastMoveIsDrawnToBothPoints() {
     Overlay& o = *overlay_;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     Press(&o, {100, 100}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
     Move(&o, {300, 100}, Qt::LeftButton, Qt::ShiftModifier);
     Release(&o, {300, 200}, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
     QImage expected = Expected(before, tmLine, {100, 100}, {300, 100});
     expected = Expected(expected, tmLine, {100, 100}, {300, 200});
-    QCOMPARE(CountDifferences(o.surface, expected), 0);
+    QCOMPARE(CountDifferences(o.Surface(), expected), 0);
   }
 
   void aRectangleReleasedAwayFromTheLastMoveLeavesTracesOfItsBand_data() {
@@ -133,7 +134,7 @@ class ShapesTest : public OverlayTestBase {
   void aRectangleReleasedAwayFromTheLastMoveLeavesTracesOfItsBand() {
     QFETCH(int, tool);
     Overlay& o = *overlay_;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     const Tool t = ToolOf(tool);
     Press(&o, {100, 100}, Qt::LeftButton, Qt::LeftButton, t.modifiers);
     Move(&o, {300, 250}, Qt::LeftButton, t.modifiers);
@@ -146,28 +147,28 @@ class ShapesTest : public OverlayTestBase {
     DrawFigure(canvas, TToolMode(tool), {100, 100}, {300, 250});
     SetFinalPen(canvas.Pen, o.state);
     DrawFigure(canvas, TToolMode(tool), {100, 100}, {200, 200});
-    QCOMPARE(CountDifferences(o.surface, expected), 0);
+    QCOMPARE(CountDifferences(o.Surface(), expected), 0);
   }
 
   void aWidthChangeDuringADragLeavesTracesOfTheEarlierBand() {
     Overlay& o = *overlay_;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     Drag(kRectangle, {{100, 100}, {300, 250}});
     Press(&o, {100, 100}, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
     Move(&o, {300, 250}, Qt::LeftButton, Qt::AltModifier);
     o.state.FPenWidth = 7;  // as keypad plus does
     Move(&o, {310, 260}, Qt::LeftButton, Qt::AltModifier);
     Press(&o, {310, 260}, Qt::RightButton, Qt::LeftButton | Qt::RightButton, Qt::AltModifier);
-    QVERIFY(CountDifferences(before, o.surface) > 0);
+    QVERIFY(CountDifferences(before, o.Surface()) > 0);
   }
 
   void aSelectionWritesTheRectangleBetweenItsCorners() {
     Overlay& o = *overlay_;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     Drag({tmCaptureRect, Qt::AltModifier}, {{300, 250}, {200, 100}, {100, 50}}, Qt::RightButton);
     QCOMPARE(QImage("Capture1.bmp").convertToFormat(QImage::Format_RGB32),
              screen_->desktop.copy(100, 50, 200, 200));
-    QCOMPARE(CountDifferences(before, o.surface), 0);  // the dashed band is gone
+    QCOMPARE(CountDifferences(before, o.Surface()), 0);  // the dashed band is gone
     QCOMPARE(o.state.FDragging, std::uint8_t(0));
     QCOMPARE(o.state.FCaptureCount, 1);
     QCOMPARE(o.canvas.Pen.Style, psSolid);
@@ -181,14 +182,14 @@ class ShapesTest : public OverlayTestBase {
 
   void aLeftPressDuringASelectionCancelsItWithoutAFile() {
     Overlay& o = *overlay_;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     Press(&o, {100, 50}, Qt::RightButton, Qt::RightButton, Qt::AltModifier);
     Move(&o, {300, 250}, Qt::RightButton, Qt::AltModifier);
-    QVERIFY(CountDifferences(before, o.surface) > 0);  // the dashed band shows
+    QVERIFY(CountDifferences(before, o.Surface()) > 0);  // the dashed band shows
     Press(&o, {300, 250}, Qt::LeftButton, Qt::LeftButton | Qt::RightButton, Qt::AltModifier);
     Release(&o, {300, 250}, Qt::RightButton, Qt::LeftButton, Qt::AltModifier);
     Release(&o, {300, 250}, Qt::LeftButton, Qt::NoButton, Qt::AltModifier);
-    QCOMPARE(CountDifferences(before, o.surface), 0);
+    QCOMPARE(CountDifferences(before, o.Surface()), 0);
     QVERIFY(QDir().entryList({"Capture*"}).isEmpty());
     QCOMPARE(o.state.FCaptureCount, 0);
   }
@@ -196,24 +197,24 @@ class ShapesTest : public OverlayTestBase {
   void aFailedCaptureIsShownAndEndsTheGesture() {
     Overlay& o = *overlay_;
     o.state.FSavePath = QStringLiteral("missing");
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     Drag({tmCaptureRect, Qt::AltModifier}, {{100, 50}, {300, 250}}, Qt::RightButton);
     QCOMPARE(errors_->shown(),
              QStringList{QStringLiteral("ファイル missing/Capture1.bmp を作成できません.")});
     QCOMPARE(o.state.FDragging, std::uint8_t(0));
     Move(&o, {350, 300}, Qt::NoButton);
-    QCOMPARE(CountDifferences(before, o.surface), 0);
+    QCOMPARE(CountDifferences(before, o.Surface()), 0);
   }
 
   void aRightPressDuringAShapeCancelsWhateverTheModifiersThen() {
     // The button that went down counts, not the shift set: Shift released before the right press.
     Overlay& o = *overlay_;
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     Press(&o, {100, 100}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
     Move(&o, {200, 180}, Qt::LeftButton, Qt::ShiftModifier);
     Press(&o, {200, 180}, Qt::RightButton, Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
     QCOMPARE(o.state.FDragging, std::uint8_t(0));
-    QCOMPARE(CountDifferences(before, o.surface), 0);
+    QCOMPARE(CountDifferences(before, o.Surface()), 0);
   }
 
  private:
@@ -236,5 +237,5 @@ class ShapesTest : public OverlayTestBase {
   }
 };
 
-QTEST_MAIN(ShapesTest)
+POTRINA_TEST_CASE(ShapesTest)
 #include "shapes_test.moc"

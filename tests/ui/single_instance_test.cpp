@@ -1,8 +1,10 @@
 #include <QLocalSocket>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <future>
 
 #include "platform/single_instance.h"
+#include "test_cases.h"
 
 using namespace potrina;
 using Result = SingleInstance::HandOverResult;
@@ -74,5 +76,5 @@ class SingleInstanceTest : public QObject {
   }
 };
 
-QTEST_MAIN(SingleInstanceTest)
+POTRINA_TEST_CASE(SingleInstanceTest)
 #include "single_instance_test.moc"

@@ -1,11 +1,12 @@
 #include <QAction>
 #include <QFile>
 #include <QSystemTrayIcon>
-#include <QtTest>
+#include <QTest>
 
 #include "core/bmp.h"
 #include "fake_screen.h"
 #include "overlay_test_base.h"
+#include "test_cases.h"
 #include "ui/session.h"
 #include "ui_support.h"
 
@@ -36,7 +37,7 @@ class StartModesTest : public OverlayTestBase {
     QVERIFY(overlay_->isVisible());
     QVERIFY(block_->isVisible());
     QVERIFY(!session_->TrayIconShown());
-    QCOMPARE(overlay_->surface, screen_->desktop);
+    QCOMPARE(overlay_->Surface(), screen_->desktop);
     overlay_->AwaitWorkingFiles();
     QCOMPARE(ReadBmpFile("111.BMP"), screen_->desktop);
   }
@@ -133,5 +134,5 @@ class StartModesTest : public OverlayTestBase {
   void PressHotKey() { platform_.hotKeys->onPressed(1); }
 };
 
-QTEST_MAIN(StartModesTest)
+POTRINA_TEST_CASE(StartModesTest)
 #include "start_modes_test.moc"

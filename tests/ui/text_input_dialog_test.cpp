@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "core/color_text.h"
 #include "core/overlay_state.h"
 #include "scripted_pickers.h"
+#include "test_cases.h"
 #include "ui/text_input_dialog.h"
 #include "ui_support.h"
 
@@ -24,14 +25,8 @@ using namespace potrina::test;
 
 namespace {
 
-constexpr TColor kLime = 0x0000FF00;
 constexpr TColor kSkyShadow = 0x0080FFFF;
 const QString kNotAnIntegerRed = QStringLiteral("'red' は整数ではありません.");
-
-bool SameFont(const TFont& a, const TFont& b) {
-  return a.Name == b.Name && a.Size == b.Size && a.Style == b.Style && a.Pitch == b.Pitch &&
-         a.Color == b.Color;
-}
 
 // Stands in for the platform's pickers: remembers what each was primed with, answers as told.
 enum class Outcome { Ok, Cancel, StaysOpen };
@@ -620,5 +615,5 @@ class TextInputDialogTest : public QObject {
   std::unique_ptr<TextInputDialog> dialog_;
 };
 
-QTEST_MAIN(TextInputDialogTest)
+POTRINA_TEST_CASE(TextInputDialogTest)
 #include "text_input_dialog_test.moc"

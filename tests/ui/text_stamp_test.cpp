@@ -1,9 +1,10 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "overlay_test_base.h"
+#include "test_cases.h"
 #include "ui/text_input_dialog.h"
 #include "ui_support.h"
 
@@ -21,9 +22,7 @@ class TextStampTest : public OverlayTestBase {
   Q_OBJECT
 
  private slots:
-  void init() {
-    StartWholeRun();
-  }
+  void init() { StartWholeRun(); }
   void cleanup() { EndRun(); }
 
   void ctrlTabAsksWithTheOverlayAsideAndArmsByWhatTheDialogGives_data() {
@@ -73,12 +72,12 @@ class TextStampTest : public OverlayTestBase {
 
   void theAnnotationsFromBeforeCtrlTabBecomeTheBackgroundSoTheEraserKeepsThem() {
     LeftDrag(overlay_, {{40, 60}, {300, 60}});
-    const QImage annotated = overlay_->surface;
+    const QImage annotated = overlay_->Surface();
     screen_->desktop = annotated;  // a real grab sees what the overlay shows
     Answer("", Close::Cancel);
-    QCOMPARE(overlay_->surface, annotated);
+    QCOMPARE(overlay_->Surface(), annotated);
     overlay_->InvalidateArea(QRect(30, 50, 300, 20));  // where the eraser block passes
-    QCOMPARE(overlay_->surface, annotated);
+    QCOMPARE(overlay_->Surface(), annotated);
   }
 
   void aStampIsTheTextDrawnAtThePointWithItsShadowFirst_data() {
@@ -94,7 +93,7 @@ class TextStampTest : public OverlayTestBase {
     Overlay& o = *overlay_;
     Arm(shadow, offset);
     // What a stamp must be: the same canvas calls on a copy of the surface.
-    QImage expected = o.surface;
+    QImage expected = o.Surface();
     Canvas reference(&expected);
     reference.Font = o.canvas.Font;
     reference.PixelsPerInch = o.canvas.PixelsPerInch;
@@ -107,36 +106,36 @@ class TextStampTest : public OverlayTestBase {
     reference.TextOut(100, 100, o.state.FStampText);
 
     Click({100, 100});
-    QCOMPARE(o.surface, expected);
-    QVERIFY(CountDifferences(o.surface, screen_->desktop) > 0);
+    QCOMPARE(o.Surface(), expected);
+    QVERIFY(CountDifferences(o.Surface(), screen_->desktop) > 0);
   }
 
   void eachClickStampsOnceAndNothingElseDraws() {
     Overlay& o = *overlay_;
     Arm(true, 3);
-    const QImage before = o.surface;
+    const QImage before = o.Surface();
     // Five clicks, five stamps: each leaves the text where it was clicked.
     for (int i = 0; i < 5; ++i) Click({20 + 60 * i, 200});
     for (int i = 0; i < 5; ++i)
       QVERIFY2(
-          CountDifferences(before.copy(20 + 60 * i, 200, 40, 40), o.surface.copy(20 + 60 * i, 200, 40, 40)),
+          CountDifferences(before.copy(20 + 60 * i, 200, 40, 40), o.Surface().copy(20 + 60 * i, 200, 40, 40)),
           qPrintable(QString::number(i)));
     // A drag stamps at the press and draws nothing along its way.
-    const QImage beforeDrag = o.surface;
+    const QImage beforeDrag = o.Surface();
     Press(&o, {100, 300}, Qt::LeftButton, Qt::LeftButton);
     Move(&o, {400, 420}, Qt::LeftButton);
     Release(&o, {400, 420}, Qt::LeftButton, Qt::NoButton);
-    QVERIFY(CountDifferences(beforeDrag.copy(100, 300, 40, 40), o.surface.copy(100, 300, 40, 40)) > 0);
-    QCOMPARE(o.surface.copy(200, 340, 220, 100), beforeDrag.copy(200, 340, 220, 100));
+    QVERIFY(CountDifferences(beforeDrag.copy(100, 300, 40, 40), o.Surface().copy(100, 300, 40, 40)) > 0);
+    QCOMPARE(o.Surface().copy(200, 340, 220, 100), beforeDrag.copy(200, 340, 220, 100));
     QCOMPARE(o.state.FToolMode, tmText);
   }
 
   void spacesArmButStampNothingVisible() {
     Arm(true, 3);
     overlay_->state.FStampText = QStringLiteral("  ");
-    const QImage before = overlay_->surface;
+    const QImage before = overlay_->Surface();
     Click({100, 100});
-    QCOMPARE(overlay_->surface, before);
+    QCOMPARE(overlay_->Surface(), before);
     QCOMPARE(overlay_->state.FToolMode, tmText);
   }
 
@@ -166,5 +165,5 @@ class TextStampTest : public OverlayTestBase {
   }
 };
 
-QTEST_MAIN(TextStampTest)
+POTRINA_TEST_CASE(TextStampTest)
 #include "text_stamp_test.moc"

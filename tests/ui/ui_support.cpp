@@ -47,6 +47,11 @@ void LeftDrag(QWidget* w, std::initializer_list<QPoint> points) {
   Release(w, *(points.end() - 1), Qt::LeftButton, Qt::NoButton);
 }
 
+bool SameFont(const TFont& a, const TFont& b) {
+  return a.Name == b.Name && a.Size == b.Size && a.Style == b.Style && a.Pitch == b.Pitch &&
+         a.Color == b.Color;
+}
+
 int CountDifferences(const QImage& a, const QImage& b) {
   if (a.size() != b.size()) return -1;
   int count = 0;

@@ -9,6 +9,7 @@
 #include <Qt>
 #include <functional>
 
+#include "core/canvas.h"
 #include "core/program_files.h"
 
 class QWidget;
@@ -42,6 +43,10 @@ void WhenModalOpens(std::function<void(Dialog*)> act) {
 }
 
 int CountDifferences(const QImage& a, const QImage& b);
+
+inline constexpr TColor kLime = 0x0000FF00;
+// Every attribute the dialogs show and keep.
+bool SameFont(const TFont& a, const TFont& b);
 
 // The window overlaps none of the screens, whatever their arrangement.
 bool OnNoScreen(const QWidget* window);

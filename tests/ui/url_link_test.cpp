@@ -1,10 +1,11 @@
 #include <QDesktopServices>
 #include <QEnterEvent>
+#include <QTest>
 #include <QUrl>
-#include <QtTest>
 #include <functional>
 #include <memory>
 
+#include "test_cases.h"
 #include "ui/url_link.h"
 #include "ui_support.h"
 
@@ -226,5 +227,5 @@ class UrlLinkTest : public QObject {
   TURLLink* link_ = nullptr;
 };
 
-QTEST_MAIN(UrlLinkTest)
+POTRINA_TEST_CASE(UrlLinkTest)
 #include "url_link_test.moc"

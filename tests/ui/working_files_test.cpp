@@ -3,7 +3,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 #include <chrono>
 #include <thread>
 
@@ -11,6 +11,7 @@
 #include "core/byte_sink.h"
 #include "fake_screen.h"
 #include "overlay_test_base.h"
+#include "test_cases.h"
 #include "ui/error_box.h"
 #include "ui/overlay.h"
 #include "ui/session.h"
@@ -86,7 +87,7 @@ class WorkingFilesTest : public OverlayTestBase {
     overlay.show();
     overlay.findChild<QAction*>("N3")->trigger();
     QCOMPARE(overlay.state.FBackground, screen_->desktop);
-    QCOMPARE(overlay.surface, screen_->desktop);
+    QCOMPARE(overlay.Surface(), screen_->desktop);
     QVERIFY(errors_->shown().isEmpty());
   }
 
@@ -99,7 +100,7 @@ class WorkingFilesTest : public OverlayTestBase {
     Trigger("N5");
     LeftDrag(overlay_, {{40, 40}, {300, 40}});
     Trigger("N3");
-    QCOMPARE(overlay_->surface, screen_->desktop);
+    QCOMPARE(overlay_->Surface(), screen_->desktop);
     QVERIFY(errors_->shown().isEmpty());
   }
 
@@ -155,7 +156,7 @@ class WorkingFilesTest : public OverlayTestBase {
         QTRY_COMPARE(errors_->shown(), QStringList{told});
       }
     }
-    QCOMPARE(overlay_->surface, screen_->desktop);
+    QCOMPARE(overlay_->Surface(), screen_->desktop);
     // Nothing half-written is left, and no initial screen: back to it says so.
     QCOMPARE(Entries(), QStringList());
     Trigger("N3");
@@ -171,5 +172,5 @@ class WorkingFilesTest : public OverlayTestBase {
   }
 };
 
-QTEST_MAIN(WorkingFilesTest)
+POTRINA_TEST_CASE(WorkingFilesTest)
 #include "working_files_test.moc"

@@ -1,12 +1,13 @@
 #include <xcb/xcb_keysyms.h>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 #include <vector>
 
 #include "../e2e/program.h"
 #include "platform/platform.h"
 #include "platform/x11_keyboard.h"
 #include "platform/xcb_reply.h"
+#include "test_cases.h"
 #include "ui/hook_hot_key.h"
 
 using namespace potrina;
@@ -142,5 +143,5 @@ class HotKeyTest : public QObject {
   std::vector<int> pressed_;
 };
 
-QTEST_MAIN(HotKeyTest)
+POTRINA_TEST_CASE(HotKeyTest)
 #include "hotkey_test.moc"

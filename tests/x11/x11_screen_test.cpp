@@ -1,5 +1,5 @@
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 #include <cstring>
 #include <memory>
 
@@ -8,6 +8,7 @@
 #include "core/screen_grab.h"
 #include "platform/platform.h"
 #include "platform/x11.h"
+#include "test_cases.h"
 #include "ui/overlay.h"
 #include "ui/session.h"
 
@@ -130,21 +131,21 @@ class X11ScreenTest : public QObject {
     StartOverlay();
     Overlay& o = *overlay_;
     QVERIFY(platform_.painting);
-    QVERIFY(platform_.painting->Shares(o.surface));
+    QVERIFY(platform_.painting->Shares(o.Surface()));
     QVERIFY(!platform_.painting->Shares(o.state.FBackground));
     QVERIFY(o.state.FBackground.copy(away) == desktop.copy(away));
-    QVERIFY(o.SurfaceIsBackground());
+    QVERIFY(o.Shown().ShowsBackground());
     QTRY_VERIFY(x_.GrabRoot().copy(away) == desktop.copy(away));
     // A capture while shown sees the overlay and may see windows above it: the surface is no longer
     // known to equal the background.
     o.CaptureBackground();
-    QVERIFY(!o.SurfaceIsBackground());
+    QVERIFY(!o.Shown().ShowsBackground());
 
     o.state.FMarker = false;
     o.state.FPenMode = pmCopy;
     o.state.FPenColor = 0x00FF00FF;
     LeftDrag(&o, {{100, 300}, {600, 300}});
-    QVERIFY(!o.SurfaceIsBackground());
+    QVERIFY(!o.Shown().ShowsBackground());
     QTRY_COMPARE(x_.GrabRoot().pixel(350, 300), qRgb(255, 0, 255));
     o.InvalidateArea(QRect(90, 290, 520, 20));
     QTRY_VERIFY(x_.GrabRoot().copy(away) == desktop.copy(away));
@@ -169,7 +170,8 @@ class X11ScreenTest : public QObject {
     platform_.painting->Show(overlay_->windowHandle(), picture, area);
     QTRY_VERIFY(x_.GrabRoot().copy(area) == pattern.copy(area));
     // Only that area.
-    QCOMPARE(x_.GrabRoot().pixel(area.right() + 1, area.top()), Desktop(size).pixel(area.right() + 1, area.top()));
+    QCOMPARE(x_.GrabRoot().pixel(area.right() + 1, area.top()),
+             Desktop(size).pixel(area.right() + 1, area.top()));
   }
 
  private:
@@ -188,5 +190,5 @@ class X11ScreenTest : public QObject {
   Overlay* overlay_ = nullptr;
 };
 
-QTEST_MAIN(X11ScreenTest)
+POTRINA_TEST_CASE(X11ScreenTest)
 #include "x11_screen_test.moc"

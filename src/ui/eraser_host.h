@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QRect>
+
+#include "platform/screen_mapping.h"
+
+namespace potrina {
+
+// What the eraser block needs of the window it erases on: where the surface lies, how it scales, and
+// the repaint of the places the block uncovers.
+class EraserHost {
+ public:
+  virtual ~EraserHost() = default;
+  // The area, in surface pixels, shows the background again.
+  virtual void InvalidateArea(const QRect& surfaceArea) = 0;
+  virtual const ScreenMapping& Mapping() const = 0;
+  // Surface pixels per logical unit.
+  virtual double SurfaceScale() const = 0;
+};
+
+}  // namespace potrina

@@ -1,0 +1,101 @@
+#include "ui/shown_surface.h"
+
+#include <QPainter>
+#include <QWidget>
+#include <utility>
+
+#include "core/colors.h"
+#include "core/full_screen_image.h"
+#include "core/repaint.h"
+
+namespace potrina {
+
+ShownSurface::ShownSurface(QWidget& window, DirectPainting* painting, const ScreenMapping& mapping)
+    : window_(window), painting_(painting), mapping_(mapping) {}
+
+void ShownSurface::DrawnBy(Canvas& canvas) {
+  canvas.BeforeChange = [this] { BeforeDrawing(); };
+  canvas.OnChanged = [this](const QRect& area) { Drawn(area); };
+}
+
+void ShownSurface::Resize(QSize size) {
+  picture_ = painting_ ? painting_->NewPicture(size) : NewFullScreenImage(size);
+  showsBackground_ = false;
+}
+
+void ShownSurface::NewBackground(QImage& background) {
+  showsBackground_ = false;
+  // Shown, the window would have to be sent the new picture whole; the old one is as good.
+  if (window_.isVisible() || !painting_ || !painting_->Shares(background) ||
+      background.size() != picture_.size())
+    return;
+  QImage copy = FullScreenCopy(background);
+  if (copy.isNull()) return;
+  picture_ = std::exchange(background, std::move(copy));
+  showsBackground_ = true;
+}
+
+void ShownSurface::ShowBackground(const QImage& background, const QRect& area) {
+  if (!showsBackground_) {
+    BeforeDrawing();
+    RepaintArea(picture_, background, area, ToQColor(clBtnFace));
+  }
+  Schedule(area & picture_.rect());
+}
+
+void ShownSurface::DrawBackground(const QImage& background) {
+  if (showsBackground_ || background.isNull()) return;
+  BeforeDrawing();
+  {
+    QPainter painter(&picture_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(0, 0), background);
+  }
+  Schedule(background.rect() & picture_.rect());
+}
+
+void ShownSurface::BeforeDrawing() {
+  if (painting_) painting_->AwaitReads();
+}
+
+void ShownSurface::Drawn(const QRect& area) {
+  showsBackground_ = false;
+  Schedule(area);
+}
+
+void ShownSurface::Schedule(const QRect& area) {
+  if (area.isEmpty()) return;
+  const QRect windowArea = mapping_.WindowFromSurface(area);
+  unpainted_ += windowArea;
+  window_.update(windowArea);
+}
+
+void ShownSurface::Uncovered(const QRect& windowArea) {
+  unpainted_ += windowArea;
+}
+
+void ShownSurface::Flush() {
+  if (window_.isVisible() && !unpainted_.isEmpty()) window_.repaint(unpainted_);
+}
+
+void ShownSurface::Present(const QRegion& windowRegion) {
+  unpainted_ -= windowRegion;
+  if (painting_) {
+    for (const QRect& area : windowRegion)
+      painting_->Show(window_.windowHandle(), picture_, mapping_.SurfaceFromWindow(area));
+    return;
+  }
+  QPainter painter(&window_);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  const double scale = mapping_.scale;
+  for (const QRect& area : windowRegion) {
+    const QRectF target(area);
+    const QRectF source(target.x() * scale, target.y() * scale, target.width() * scale,
+                        target.height() * scale);
+    // Outside the picture (before it covers the screen) the window shows its plain colour.
+    if (!picture_.rect().contains(source.toAlignedRect())) painter.fillRect(target, ToQColor(clBtnFace));
+    painter.drawImage(target, picture_, source);
+  }
+}
+
+}  // namespace potrina

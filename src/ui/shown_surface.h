@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+
+#include "core/canvas.h"
+#include "platform/direct_painting.h"
+#include "platform/screen_mapping.h"
+
+class QWidget;
+
+namespace potrina {
+
+// What a full-screen window shows: one picture with a pixel per screen pixel, drawn on by the canvas
+// and sent to the display an area at a time. It alone knows which drawing has not reached the display
+// yet, whether the picture is still a plain copy of the background, and how the display is given it:
+// by the display's own means (`DirectPainting`), or by the toolkit's painting where there are none.
+class ShownSurface {
+ public:
+  // `painting` may be null; the mapping gives the scale between the window's units and the picture.
+  ShownSurface(QWidget& window, DirectPainting* painting, const ScreenMapping& mapping);
+
+  const QImage& Picture() const { return picture_; }
+  // Where a canvas draws; DrawnBy has it report to the surface before and after each drawing.
+  QImage* DrawingTarget() { return &picture_; }
+  void DrawnBy(Canvas& canvas);
+
+  // A new picture of the screen's size, in memory the display reads in place where it can.
+  void Resize(QSize size);
+  // The background has changed. Hidden, a background in memory the display reads becomes the picture
+  // itself and the background a copy, so that the next showing sends the display nothing new.
+  void NewBackground(QImage& background);
+  // The background over an area, the window colour where it has none: the window's repaint. Nothing to
+  // do while the picture is still the background.
+  void ShowBackground(const QImage& background, const QRect& area);
+  // The whole background drawn over the picture, as the canvas draws a picture; nothing to do while
+  // the picture is still the background.
+  void DrawBackground(const QImage& background);
+
+  // The window must paint this area of its own units again, and will be told so (a menu that closed).
+  void Uncovered(const QRect& windowArea);
+  // Everything drawn but not painted yet goes to the display now, so that a grab sees it.
+  void Flush();
+  // The window's paint event: the region, in its units, to the display.
+  void Present(const QRegion& windowRegion);
+
+  // The window must not let the toolkit paint: the display shows the picture itself.
+  bool PaintsOnScreen() const { return painting_ != nullptr; }
+  // Nothing was drawn since the picture became a copy of the background.
+  bool ShowsBackground() const { return showsBackground_; }
+
+ private:
+  // The picture is about to be written: what was sent the display must have been read.
+  void BeforeDrawing();
+  // The area was drawn on: the window shows it at its next painting.
+  void Drawn(const QRect& area);
+  void Schedule(const QRect& area);
+
+  QWidget& window_;
+  DirectPainting* painting_;
+  const ScreenMapping& mapping_;
+  QImage picture_;
+  // What the window has yet to paint, in its units.
+  QRegion unpainted_;
+  bool showsBackground_ = false;
+};
+
+}  // namespace potrina
