@@ -57,8 +57,7 @@ void AtomicFile::OpenNamed(const QString& folder) {
 }
 
 AtomicFile::~AtomicFile() {
-  if (fd_ < 0) return;
-  ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
@@ -85,6 +84,31 @@ void AtomicFile::Flush() {
 
 // Any failure on the way (disk full, a folder in the way) means the file could not be made.
 void AtomicFile::Commit() {
+  Finish();
+  if (::rename(temporary_.c_str(), QFile::encodeName(path_).constData()) != 0) Fail();
+  temporary_.clear();
+  SyncFolder();
+}
+
+bool AtomicFile::CommitNew(const QString& path) {
+  path_ = path;
+  Finish();
+  const QByteArray name = QFile::encodeName(path);
+  int named = ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name.constData(), RENAME_NOREPLACE);
+  // A file system without it still refuses to link over a name.
+  if (named != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    named = ::link(temporary_.c_str(), name.constData());
+    if (named == 0) ::unlink(temporary_.c_str());
+  }
+  if (named != 0 && errno == EEXIST) return false;
+  if (named != 0) Fail();
+  temporary_.clear();
+  SyncFolder();
+  return true;
+}
+
+void AtomicFile::Finish() {
+  if (fd_ < 0) return;
   Flush();
   bool done = durability_ == Durability::Renamed || ::fsync(fd_) == 0;
   if (done && temporary_.empty()) {
@@ -101,10 +125,16 @@ void AtomicFile::Commit() {
   }
   const int closed = ::close(fd_);
   fd_ = -1;
-  if (!done || closed != 0 || ::rename(temporary_.c_str(), QFile::encodeName(path_).constData()) != 0) {
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-    throw AppError(msg::CannotCreateFile(path_));
-  }
+  if (!done || closed != 0) Fail();
+}
+
+void AtomicFile::Fail() {
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+  throw AppError(msg::CannotCreateFile(path_));
+}
+
+void AtomicFile::SyncFolder() {
   if (durability_ == Durability::Synced) {
     // The rename itself lives in the folder.
     const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

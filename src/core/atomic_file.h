@@ -27,9 +27,16 @@ class AtomicFile final : public ByteSink {
 
   void Write(const char* data, std::size_t size) override;
   void Commit();
+  // Gives the file this name (in the same folder) only where nothing has it yet, not even a link: false
+  // when something has, and the file waits for another name. Fails as Commit does.
+  bool CommitNew(const QString& path);
 
  private:
   void Flush();
+  // The bytes written and the file under a hidden name of its own, closed.
+  void Finish();
+  [[noreturn]] void Fail();
+  void SyncFolder();
   bool OpenUnnamed(const QString& folder);
   void OpenNamed(const QString& folder);
   // The new file under a fresh name of our own beside the target.

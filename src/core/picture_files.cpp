@@ -1,8 +1,13 @@
 #include "core/picture_files.h"
 
+#include <QFileInfo>
+#include <limits>
+
+#include "core/app_error.h"
 #include "core/atomic_file.h"
 #include "core/bmp.h"
 #include "core/jpeg_writer.h"
+#include "core/messages.h"
 #include "core/screen_grab.h"
 
 namespace potrina {
@@ -13,36 +18,65 @@ QString BaseName(const OverlayState& state, const QString& name) {
   return state.FSavePath.isEmpty() ? name : state.FSavePath + u'/' + name;
 }
 
-QString NumberedName(const OverlayState& state, const char* prefix, int number) {
+QString NumberedName(const OverlayState& state, const char* prefix, int number, bool asJpeg) {
   return BaseName(state, QLatin1String(prefix) + QString::number(number)) +
-         (state.FSaveAsJpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
+         (asJpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
+}
+
+// A name of this number in any format we write, or anything else at it, a link included.
+bool NumberTaken(const OverlayState& state, const char* prefix, int number) {
+  for (bool asJpeg : {false, true}) {
+    const QFileInfo file(NumberedName(state, prefix, number, asJpeg));
+    if (file.exists() || file.isSymLink()) return true;
+  }
+  return false;
+}
+
+void Encode(AtomicFile& file, const QImage& picture, bool asJpeg, int bmpBitsPerPixel) {
+  if (asJpeg)
+    WriteJpeg(file, picture);
+  else
+    WriteBmp(file, picture, bmpBitsPerPixel);
+}
+
+// Numbered from the counter on, never over a file of an earlier run or of another program: a number
+// whose name is taken is passed over, and the file takes its name only where nothing is at the moment
+// it is named. The counter keeps the number tried last, whatever the write does.
+void SaveNumbered(const QImage& picture, OverlayState& state, const char* prefix, std::int32_t& counter,
+                  int bmpBitsPerPixel) {
+  const auto nextFree = [&] {
+    do {
+      if (counter == std::numeric_limits<std::int32_t>::max())
+        throw AppError(msg::CannotCreateFile(NumberedName(state, prefix, counter, state.FSaveAsJpeg)));
+      ++counter;
+    } while (NumberTaken(state, prefix, counter));
+    return NumberedName(state, prefix, counter, state.FSaveAsJpeg);
+  };
+  QString path = nextFree();
+  AtomicFile file(path);
+  Encode(file, picture, state.FSaveAsJpeg, bmpBitsPerPixel);
+  while (!file.CommitNew(path)) path = nextFree();
 }
 
 }  // namespace
 
 void SavePicture(const QImage& picture, const QString& path, bool asJpeg, int bmpBitsPerPixel) {
   AtomicFile file(path);
-  if (asJpeg)
-    WriteJpeg(file, picture);
-  else
-    WriteBmp(file, picture, bmpBitsPerPixel);
+  Encode(file, picture, asJpeg, bmpBitsPerPixel);
   file.Commit();
 }
 
 void SaveRegionCapture(OverlayState& state, Screen& screen, int X, int Y) {
+  // No pixels, no picture: as a selection cancelled.
+  if (X == state.FStartX || Y == state.FStartY) return;
   const QImage picture =
       GrabScreenRect(screen, X - state.FStartX, Y - state.FStartY, state.FStartX, state.FStartY);
-  // The number is taken once the grab has succeeded and kept whatever the write does.
-  ++state.FCaptureCount;
-  SavePicture(picture, NumberedName(state, "Capture", state.FCaptureCount), state.FSaveAsJpeg,
-              screen.Depth());
+  SaveNumbered(picture, state, "Capture", state.FCaptureCount, screen.Depth());
 }
 
 void SaveFullScreen(OverlayState& state, Screen& screen) {
   const QImage picture = GrabScreen(screen);
-  ++state.FScreenSaveCount;
-  SavePicture(picture, NumberedName(state, "Potrina", state.FScreenSaveCount), state.FSaveAsJpeg,
-              screen.Depth());
+  SaveNumbered(picture, state, "Potrina", state.FScreenSaveCount, screen.Depth());
 }
 
 void SaveScreenSnapshot(const OverlayState& state, Screen& screen) {

@@ -12,9 +12,12 @@ namespace potrina {
 // empty file. Fails with "ファイル %s を作成できません" (full name) or "JPEG エラー #%d".
 void SavePicture(const QImage& picture, const QString& path, bool asJpeg, int bmpBitsPerPixel);
 
-// The rectangle from the selection's anchor to (X, Y), numbered CaptureN.
+// The rectangle from the selection's anchor to (X, Y), numbered CaptureN; nothing, and no number taken,
+// when it has no width or no height.
 void SaveRegionCapture(OverlayState& state, Screen& screen, int X, int Y);
 // The whole screen, numbered PotrinaN.
+// Numbers count on from the last one taken and pass over every one whose name (as JPEG or as BMP) is
+// already there; no file is ever replaced, not even one another program makes at the same moment.
 void SaveFullScreen(OverlayState& state, Screen& screen);
 // The whole screen as Potri.JPG or Potri.BMP, replacing the last one.
 void SaveScreenSnapshot(const OverlayState& state, Screen& screen);

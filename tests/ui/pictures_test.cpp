@@ -167,16 +167,45 @@ class PicturesTest : public OverlayTestBase {
     QCOMPARE(Read("Capture1.bmp"), screen_->desktop.copy(100, 50, 200, 200));
   }
 
-  void aRegionWithoutWidthOrHeightTakesANumberAndWritesAnEmptyFile() {
+  // An empty file reported as a picture would be worse than none.
+  void aRegionWithoutWidthOrHeightWritesNothingAndTakesNoNumber() {
     StartOverlay();
     overlay_->state.FStartX = 100;
     overlay_->state.FStartY = 50;
     overlay_->SaveRegionCapture(100, 250);
     overlay_->state.FSaveAsJpeg = true;
     overlay_->SaveRegionCapture(300, 50);
-    QCOMPARE(QFileInfo("Capture1.bmp").size(), 0);
-    QCOMPARE(QFileInfo("Capture2.jpg").size(), 0);
-    QCOMPARE(overlay_->state.FCaptureCount, 2);
+    overlay_->SaveRegionCapture(100, 50);
+    QCOMPARE(overlay_->state.FCaptureCount, 0);
+    QCOMPARE(QDir().entryList({"Capture*"}, QDir::Files | QDir::Hidden), QStringList());
+    overlay_->SaveRegionCapture(110, 60);
+    QCOMPARE(Read("Capture1.jpg").size(), QSize(10, 10));
+  }
+
+  // Pictures of an earlier run stay: their numbers are passed over, whichever format they are in.
+  void numbersPassOverPicturesAlreadyThere() {
+    WriteFile("Potrina1.jpg", "earlier JPEG");
+    WriteFile("Potrina2.bmp", "earlier BMP");
+    WriteFile("Capture1.jpg", "earlier capture");
+    StartOverlay();
+    OverlayState& s = overlay_->state;
+    overlay_->SaveFullScreen();
+    s.FStartX = 10;
+    s.FStartY = 20;
+    overlay_->SaveRegionCapture(60, 50);
+    WriteFile("Potrina4.jpg", "written meanwhile by another program");
+    overlay_->SaveFullScreen();
+    overlay_->SaveFullScreen();
+    QCOMPARE(ReadFile("Potrina1.jpg"), QByteArray("earlier JPEG"));
+    QCOMPARE(ReadFile("Potrina2.bmp"), QByteArray("earlier BMP"));
+    QCOMPARE(ReadFile("Capture1.jpg"), QByteArray("earlier capture"));
+    QCOMPARE(ReadFile("Potrina4.jpg"), QByteArray("written meanwhile by another program"));
+    QCOMPARE(Read("Potrina3.bmp"), screen_->desktop);
+    QCOMPARE(Read("Capture2.bmp").size(), QSize(50, 30));
+    QCOMPARE(Read("Potrina5.bmp"), screen_->desktop);
+    QCOMPARE(Read("Potrina6.bmp"), screen_->desktop);
+    QCOMPARE(s.FScreenSaveCount, 6);
+    QCOMPARE(s.FCaptureCount, 2);
   }
 
   void aFolderThatTakesNoFileShowsTheFullNameAndKeepsTheNumber() {

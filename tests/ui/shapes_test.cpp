@@ -174,10 +174,11 @@ class ShapesTest : public OverlayTestBase {
     QCOMPARE(o.canvas.Pen.Style, psSolid);
   }
 
-  void aSelectionWithoutMovementWritesAnEmptyFile() {
+  void aSelectionWithoutMovementWritesNothing() {
     Drag({tmCaptureRect, Qt::AltModifier}, {{120, 80}}, Qt::RightButton);
-    QVERIFY(QFile::exists("Capture1.bmp"));
-    QCOMPARE(QFileInfo("Capture1.bmp").size(), 0);
+    QCOMPARE(QDir().entryList({"Capture*"}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(overlay_->state.FCaptureCount, 0);
+    QCOMPARE(overlay_->state.FDragging, std::uint8_t(0));
   }
 
   void aLeftPressDuringASelectionCancelsItWithoutAFile() {

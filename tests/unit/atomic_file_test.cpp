@@ -105,6 +105,44 @@ TEST_F(AtomicFileTest, AFolderInTheWayFailsAtCommitAndLeavesNothing) {
   EXPECT_EQ(Entries(), QStringList{"Potrina1.bmp"});
 }
 
+// Two programs saving at the same moment both found the name free: one gets it, the other is told and
+// takes another, and nothing already at a name is replaced or followed.
+TEST_F(AtomicFileTest, ANewFileNeverTakesANameThatIsThere) {
+  QFile old(Path("Potrina1.jpg"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("earlier run");
+  old.close();
+  ASSERT_TRUE(QFile::link(Path("nowhere"), Path("Potrina2.jpg")));
+
+  AtomicFile first(Path("Potrina3.jpg"));
+  first.Write("first", 5);
+  AtomicFile second(Path("Potrina3.jpg"));
+  second.Write("second", 6);
+  EXPECT_FALSE(first.CommitNew(Path("Potrina1.jpg")));
+  EXPECT_FALSE(first.CommitNew(Path("Potrina2.jpg")));
+  EXPECT_TRUE(first.CommitNew(Path("Potrina3.jpg")));
+  EXPECT_FALSE(second.CommitNew(Path("Potrina3.jpg")));
+  EXPECT_TRUE(second.CommitNew(Path("Potrina4.jpg")));
+
+  EXPECT_EQ(Contents(Path("Potrina1.jpg")), "earlier run");
+  EXPECT_TRUE(QFileInfo(Path("Potrina2.jpg")).isSymLink());
+  EXPECT_FALSE(QFile::exists(Path("nowhere")));
+  EXPECT_EQ(Contents(Path("Potrina3.jpg")), "first");
+  EXPECT_EQ(Contents(Path("Potrina4.jpg")), "second");
+}
+
+TEST_F(AtomicFileTest, ANewFileNotNamedInTheEndLeavesNothingBehind) {
+  QFile old(Path("Capture1.bmp"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.close();
+  {
+    AtomicFile file(Path("Capture1.bmp"));
+    file.Write("x", 1);
+    EXPECT_FALSE(file.CommitNew(Path("Capture1.bmp")));
+  }
+  EXPECT_EQ(Entries(), QStringList{"Capture1.bmp"});
+}
+
 TEST_F(AtomicFileTest, NothingInTheFolderHasANameUntilTheBytesAreAllThere) {
   const int probe = ::open(QFile::encodeName(folder_.path()).constData(), O_TMPFILE | O_WRONLY, 0600);
   if (probe < 0) GTEST_SKIP() << "this file system makes no unnamed files";
