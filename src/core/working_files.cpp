@@ -64,8 +64,9 @@ void DeleteWorkingFiles(const WorkingFiles& files) {
 }
 
 void LoadInitialScreen(OverlayState& state, const WorkingFiles& files) {
-  state.FBackground = QImage();
-  state.FBackground = ReadBmpFile(files.InitialScreen());
+  // Read aside: a file that cannot be read leaves the frozen desktop the eraser restores.
+  QImage initial = ReadBmpFile(files.InitialScreen());
+  state.FBackground = std::move(initial);
 }
 
 }  // namespace potrina

@@ -57,7 +57,7 @@ void KeepInitialScreen(const WorkingFiles& files);
 // Both working files go; one that is missing or will not go is passed over.
 void DeleteWorkingFiles(const WorkingFiles& files);
 
-// The initial screen becomes the background again. On failure the background is left empty.
+// The initial screen becomes the background again. On failure the background stays as it was.
 void LoadInitialScreen(OverlayState& state, const WorkingFiles& files);
 
 }  // namespace potrina

@@ -146,9 +146,10 @@ void Session::OverlayClosed() {
 
 void Session::N4Click() {
   Overlay& o = *overlay_;
-  o.DeleteWorkingFiles();
-  // Still on screen: the snapshot shows the annotations, and the block where it is in sight.
+  // Still on screen: the snapshot shows the annotations, and the block where it is in sight. First,
+  // as it may fail, and then the program stays as it was, working files included.
   if (o.state.FSaveOnResident) o.SaveScreenSnapshot();
+  o.DeleteWorkingFiles();
   o.WindowState = wsMinimized;
   o.hide();
   if (eraserBlock_) eraserBlock_->hide();

@@ -105,15 +105,25 @@ class PicturesTest : public OverlayTestBase {
     QCOMPARE(overlay_->Surface(), initial);
   }
 
-  void backToTheInitialScreenWithoutTheFileLeavesTheBackgroundEmpty() {
+  // The eraser must go on showing the frozen desktop, never the window's grey.
+  void backToTheInitialScreenWithoutAReadableFileKeepsTheBackground_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not a picture") << QByteArray("BM but nothing more");
+  }
+  void backToTheInitialScreenWithoutAReadableFileKeepsTheBackground() {
+    QFETCH(QByteArray, file);
     StartOverlay();
     LeftDrag(overlay_, {{50, 50}, {250, 50}});
     const QImage annotated = overlay_->Surface();
     QVERIFY(QFile::remove("111.BMP"));
+    if (!file.isNull()) WriteFile("111.BMP", file);
     Guarded([&] { overlay_->N3Click(); });
-    QCOMPARE(errors_->shown(), QStringList{QStringLiteral("ファイル 111.BMP は開けません.")});
-    QVERIFY(overlay_->state.FBackground.isNull());
+    QCOMPARE(errors_->shown().size(), 1);
+    QCOMPARE(overlay_->state.FBackground, screen_->desktop);
     QCOMPARE(overlay_->Surface(), annotated);
+    overlay_->InvalidateArea(QRect(0, 0, 300, 100));
+    QCOMPARE(overlay_->Surface(), screen_->desktop);
   }
 
   void savedNamesCountersAndFormats() {

@@ -37,6 +37,27 @@ class ResidentTest : public OverlayTestBase {
     QVERIFY(errors_->shown().isEmpty());
   }
 
+  // A snapshot that cannot be written leaves everything as it was: shown, annotated, and able to go back
+  // to the initial screen.
+  void aSnapshotThatFailsBeforeGoingResidentLeavesTheProgramAsItWas() {
+    overlay_->state.FSaveOnResident = true;
+    overlay_->state.FSavePath = QStringLiteral("missing");
+    LeftDrag(overlay_, {{20, 20}, {200, 20}});
+    const QImage annotated = overlay_->Surface();
+    Trigger("N4");
+    QCOMPARE(errors_->shown(), QStringList{QStringLiteral("ファイル missing/Potri.BMP を作成できません.")});
+    QVERIFY(overlay_->isVisible());
+    QVERIFY(block_->isVisible());
+    QVERIFY(session_->TrayIconShown());
+    QCOMPARE(overlay_->WindowState, wsNormal);
+    QCOMPARE(overlay_->Surface(), annotated);
+    overlay_->AwaitWorkingFiles();
+    QVERIFY(QFile::exists("111.BMP"));
+    Trigger("N3");
+    QCOMPARE(overlay_->Surface(), screen_->desktop);
+    QCOMPARE(errors_->shown().size(), 1);
+  }
+
   void comingBackShowsTheDesktopAsItIsNowAndMakesItTheInitialScreen() {
     LeftDrag(overlay_, {{20, 20}, {200, 20}});
     Trigger("N4");
@@ -81,22 +102,6 @@ class ResidentTest : public OverlayTestBase {
     Trigger("N4");
     QCOMPARE(ReadBmpFile("Potri.BMP"), screen_->desktop);
     QVERIFY(errors_->shown().isEmpty());
-  }
-
-  void aFailedSnapshotLeavesTheOverlayShownWithoutItsWorkingFiles() {
-    overlay_->state.FSaveOnResident = true;
-    overlay_->state.FSavePath = QStringLiteral("gone");
-    Trigger("N4");
-    QCOMPARE(errors_->shown(), QStringList{QStringLiteral("ファイル gone/Potri.BMP を作成できません.")});
-    QVERIFY(overlay_->isVisible());
-    QVERIFY(block_->isVisible());
-    QCOMPARE(overlay_->WindowState, wsNormal);
-    QVERIFY(session_->TrayIconShown());
-    QVERIFY(!QFile::exists("111.BMP"));
-    // Already deleted: back to the initial screen cannot find it until the next return.
-    Trigger("N3");
-    QCOMPARE(errors_->shown().size(), 2);
-    QVERIFY2(errors_->shown().back().contains("111.BMP"), qPrintable(errors_->shown().back()));
   }
 
   void aFailedCaptureOnReturnLeavesTheProgramResidentToTryAgain() {
