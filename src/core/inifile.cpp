@@ -35,30 +35,53 @@ bool RefusesWriting(const QString& fileName) {
 
 }  // namespace
 
-std::optional<IniDocument> TIniFile::Load() const {
+TIniFile::Reading TIniFile::ReadAll() const {
+  Reading reading;
   const QFileInfo info(fileName_);
-  if (!info.exists()) return IniDocument();
+  if (!info.exists()) {
+    reading.document_ = IniDocument();
+    return reading;
+  }
   // Not a regular file (a folder, or a pipe that would block start-up): nothing to read.
-  if (!info.isFile()) return std::nullopt;
+  if (!info.isFile()) return reading;
   QFile file(fileName_);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  return IniDocument::Parse(bytes);
+  if (!file.open(QIODevice::ReadOnly)) return reading;
+  // One byte more than is allowed tells a file that grew since it was looked at.
+  const QByteArray bytes = file.read(kMaxFileSize + 1);
+  if (file.error() != QFileDevice::NoError) return reading;
+  if (bytes.size() > kMaxFileSize) {
+    reading.tooBig_ = true;
+    return reading;
+  }
+  reading.document_ = IniDocument::Parse(bytes);
+  return reading;
 }
 
-QString TIniFile::ReadString(QStringView section, QStringView key, const QString& defaultValue) const {
-  const auto document = Load();
-  const auto value = document ? document->Value(section, key) : std::nullopt;
+QString TIniFile::Reading::ReadString(QStringView section, QStringView key,
+                                      const QString& defaultValue) const {
+  const auto value = document_ ? document_->Value(section, key) : std::nullopt;
   return CutToMaxLength(value.value_or(defaultValue));
 }
 
-std::int32_t TIniFile::ReadInteger(QStringView section, QStringView key, std::int32_t defaultValue) const {
+std::int32_t TIniFile::Reading::ReadInteger(QStringView section, QStringView key,
+                                            std::int32_t defaultValue) const {
   return ParseInteger(ReadString(section, key, QString())).value_or(defaultValue);
 }
 
-bool TIniFile::ReadBool(QStringView section, QStringView key, bool defaultValue) const {
+bool TIniFile::Reading::ReadBool(QStringView section, QStringView key, bool defaultValue) const {
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+QString TIniFile::ReadString(QStringView section, QStringView key, const QString& defaultValue) const {
+  return ReadAll().ReadString(section, key, defaultValue);
+}
+
+std::int32_t TIniFile::ReadInteger(QStringView section, QStringView key, std::int32_t defaultValue) const {
+  return ReadAll().ReadInteger(section, key, defaultValue);
+}
+
+bool TIniFile::ReadBool(QStringView section, QStringView key, bool defaultValue) const {
+  return ReadAll().ReadBool(section, key, defaultValue);
 }
 
 void TIniFile::WriteString(QStringView section, QStringView key, const QString& value) {
@@ -72,7 +95,7 @@ void TIniFile::WriteStrings(std::span<const IniValue> values) {
     if (!IniDocument::CanStore(v.section, v.key, v.value)) throw failed;
   if (RefusesWriting(fileName_)) throw failed;
   // Rewriting a file that could not be read would lose everything in it but these keys.
-  auto document = Load();
+  auto document = ReadAll().document_;
   if (!document) throw failed;
   for (const IniValue& v : values) document->SetValue(v.section, v.key, v.value);
   const QByteArray bytes = document->Serialize();

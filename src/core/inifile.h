@@ -20,6 +20,23 @@ struct IniValue {
 // nothing stays open in between, so the object can live as long as its user likes.
 class TIniFile {
  public:
+  // The file as one reading found it, for many values at once: each Read* gives what the same call
+  // of the file would, without reading and parsing the file again.
+  class Reading {
+   public:
+    QString ReadString(QStringView section, QStringView key, const QString& defaultValue) const;
+    std::int32_t ReadInteger(QStringView section, QStringView key, std::int32_t defaultValue) const;
+    bool ReadBool(QStringView section, QStringView key, bool defaultValue) const;
+    // Over kMaxFileSize: nothing of it was read.
+    bool TooBig() const { return tooBig_; }
+
+   private:
+    friend class TIniFile;
+    // Nothing when a file is there but cannot be read.
+    std::optional<IniDocument> document_;
+    bool tooBig_ = false;
+  };
+
   explicit TIniFile(QString fileName) : fileName_(std::move(fileName)) {}
 
   const QString& FileName() const { return fileName_; }
@@ -40,12 +57,13 @@ class TIniFile {
   // All of them in one replacement of the file, or none.
   void WriteStrings(std::span<const IniValue> values);
 
+  Reading ReadAll() const;
+
   static constexpr qsizetype kMaxValueLength = 2047;
+  // Far beyond any settings file; a bigger one would take minutes to read.
+  static constexpr qint64 kMaxFileSize = qint64(1) << 20;
 
  private:
-  // Nothing when a file is there but cannot be read.
-  std::optional<IniDocument> Load() const;
-
   QString fileName_;
 };
 

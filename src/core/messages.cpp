@@ -47,6 +47,13 @@ QString WaylandSession() {
       "（QT_QPA_PLATFORM=xcb を指定すれば、このまま起動します）");
 }
 
+QString SettingsFileTooBig(const QString& path) {
+  return QStringLiteral(
+             "設定ファイル %1 は 1 MiB "
+             "を超えているので読みません。既定の設定で起動し、このファイルには書き込みません")
+      .arg(path);
+}
+
 QString CannotWriteTo(const QString& path) {
   return QStringLiteral("%1 に書き込めません").arg(path);
 }

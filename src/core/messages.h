@@ -10,6 +10,8 @@ QString IoError(int code);                          // the four named texts, els
 QString JpegError(int code);                        // JPEG エラー #%d
 QString NotAnInteger(const QString& text);          // '%s' は整数ではありません
 QString CannotWriteTo(const QString& path);         // %s に書き込めません
+// A settings file too big to be a settings file: not read, and not written at exit.
+QString SettingsFileTooBig(const QString& path);
 // The display's pixels are in a form the program does not read.
 QString UnreadableDisplay(int depth, int bitsPerPixel);
 // Under Wayland the X root window does not show the desktop.

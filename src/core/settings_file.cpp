@@ -1,5 +1,6 @@
 #include "core/settings_file.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 
 #include "core/app_error.h"
 #include "core/color_text.h"
+#include "core/messages.h"
 #include "core/shortcut_text.h"
 
 namespace potrina {
@@ -129,13 +131,13 @@ auto& FieldOf(const SettingsKey& key, State& state, Font& font) {
 }
 
 // The text of a key whose missing value is marked by "-a", unless it is missing.
-std::optional<QString> ReadMarkedText(const TIniFile& ini, const SettingsKey& key) {
+std::optional<QString> ReadMarkedText(const TIniFile::Reading& ini, const SettingsKey& key) {
   QString text = ini.ReadString(key.section, key.name, kMissingText);
   if (text == kMissingText) return std::nullopt;
   return text;
 }
 
-void LoadKey(const SettingsKey& key, const TIniFile& ini, OverlayState& state, TFont& font,
+void LoadKey(const SettingsKey& key, const TIniFile::Reading& ini, OverlayState& state, TFont& font,
              const RegisterHotKey& registerHotKey) {
   switch (key.form) {
     case ValueForm::Integer: {
@@ -205,21 +207,48 @@ QString ValueText(const SettingsKey& key, const OverlayState& state, const TFont
 
 }  // namespace
 
-void LoadSettings(OverlayState& state, TFont& canvasFont, const TIniFile& ini,
-                  const RegisterHotKey& registerHotKey) {
-  try {
-    for (const SettingsKey* key : kReadSequence) LoadKey(*key, ini, state, canvasFont, registerHotKey);
-  } catch (const AppError&) {
-    // The pen mode follows the marker switch even when the switch was never read.
-    state.FPenMode = state.FMarker ? pmMaskNotPen : pmCopy;
-    throw;
-  }
+bool SettingsReading::KeepsLine(QStringView section, QStringView key, const QString& value) const {
+  return std::any_of(unread.begin(), unread.end(), [&](const Unread& u) {
+    return u.section == section && u.key == key && u.given == value;
+  });
 }
 
-void SaveSettings(const OverlayState& state, const TFont& canvasFont, TIniFile& ini) {
+void SettingsReading::TakeStartValues(const OverlayState& state, const TFont& canvasFont) {
+  for (Unread& u : unread)
+    for (const SettingsKey& key : kSettingsKeys)
+      if (key.section == u.section && key.name == u.key) u.given = ValueText(key, state, canvasFont);
+}
+
+void LoadSettings(OverlayState& state, TFont& canvasFont, const TIniFile& ini,
+                  const RegisterHotKey& registerHotKey, SettingsReading* reading) {
+  // A file too big is read as none: every key its default.
+  const TIniFile::Reading file = ini.ReadAll();
+  std::optional<AppError> firstFailure;
+  if (file.TooBig()) firstFailure = AppError(msg::SettingsFileTooBig(ini.FileName()));
+  SettingsReading found;
+  found.refused = file.TooBig();
+  for (const SettingsKey* key : kReadSequence) {
+    try {
+      LoadKey(*key, file, state, canvasFont, registerHotKey);
+    } catch (const AppError& e) {
+      // One bad value costs that value only.
+      if (!firstFailure) firstFailure = e;
+      found.unread.push_back({key->section, key->name, ValueText(*key, state, canvasFont)});
+    }
+  }
+  if (reading) *reading = std::move(found);
+  if (firstFailure) throw *firstFailure;
+}
+
+void SaveSettings(const OverlayState& state, const TFont& canvasFont, TIniFile& ini,
+                  const SettingsReading& reading) {
+  if (reading.refused) return;
   std::vector<IniValue> values;
-  for (const SettingsKey& key : kSettingsKeys)
-    values.push_back({key.section.toString(), key.name.toString(), ValueText(key, state, canvasFont)});
+  for (const SettingsKey& key : kSettingsKeys) {
+    QString text = ValueText(key, state, canvasFont);
+    if (reading.KeepsLine(key.section, key.name, text)) continue;
+    values.push_back({key.section.toString(), key.name.toString(), std::move(text)});
+  }
   ini.WriteStrings(values);
 }
 

@@ -99,6 +99,7 @@ void Session::FormCreate() {
   o.CoverPrimaryScreen();
   if (state.FPenWidth < 1) state.FPenWidth = 1;
   if (state.FMarkerColor == 0) state.FMarkerColor = clRed;
+  settingsReading_.TakeStartValues(state, o.canvas.Font);
   state.FDragging = 0;
   state.FToolMode = tmNone;
   o.canvas.Brush.Style = bsClear;
@@ -111,13 +112,14 @@ void Session::FormCreate() {
 }
 
 void Session::LoadSettings() {
-  potrina::LoadSettings(overlay_->state, overlay_->canvas.Font, TIniFile(files_.settingsFile),
-                        [this](TShortCut shortCut) { hookHotKey1_->RegisterShortCut(1, shortCut); });
+  potrina::LoadSettings(
+      overlay_->state, overlay_->canvas.Font, TIniFile(files_.settingsFile),
+      [this](TShortCut shortCut) { hookHotKey1_->RegisterShortCut(1, shortCut); }, &settingsReading_);
 }
 
 void Session::SaveSettings() {
   TIniFile ini(files_.settingsFile);
-  potrina::SaveSettings(overlay_->state, overlay_->canvas.Font, ini);
+  potrina::SaveSettings(overlay_->state, overlay_->canvas.Font, ini, settingsReading_);
 }
 
 void Session::FormCloseQuery() {

@@ -6,6 +6,7 @@
 
 #include "core/command_line.h"
 #include "core/program_files.h"
+#include "core/settings_file.h"
 #include "platform/platform.h"
 #include "ui/overlay.h"
 
@@ -104,6 +105,8 @@ class Session : public QObject, public OverlayOwner {
   THookHotKey* hookHotKey1_ = nullptr;
   QSystemTrayIcon* trayIcon_ = nullptr;
   SettingsDialog* settingsDialog_ = nullptr;
+  // What the load left of the file as it was, for the save at exit.
+  SettingsReading settingsReading_;
   // Owed once the first picture is on screen; any showing or hiding of the icon before settles it.
   bool trayIconOwed_ = false;
   bool eraserBlockOwed_ = false;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/bmp.h"
+#include "core/inifile.h"
 #include "fake_screen.h"
 #include "overlay_test_base.h"
 #include "test_cases.h"
@@ -128,8 +129,9 @@ class LifecycleTest : public OverlayTestBase {
     QCOMPARE(errors_->shown(), QStringList{QStringLiteral("'clYelow' は整数ではありません.")});
     QCOMPARE(overlay_->state.FEraserWidth, 70);  // read before the bad key
     QCOMPARE(overlay_->state.FPenWidth, 9);
-    QVERIFY(!overlay_->state.FMarker);  // after it: never read
-    QVERIFY(!overlay_->state.FSaveOnExit);
+    QVERIFY(overlay_->state.FMarker);  // and after it
+    QVERIFY(overlay_->state.FSaveOnExit);
+    QCOMPARE(overlay_->state.FMarkerColor, clRed);  // the bad one: what a missing one gives
     // The rest of start-up ran: the screen is covered with the desktop, the icon is there once the
     // overlay shows, and the pen draws as the marker switch says.
     QCOMPARE(overlay_->state.FBackground, screen_->desktop);
@@ -137,6 +139,9 @@ class LifecycleTest : public OverlayTestBase {
     QVERIFY(QTest::qWaitForWindowExposed(overlay_));
     QVERIFY(session_->TrayIconShown());
     QCOMPARE(overlay_->state.FPenMode, overlay_->state.FMarker ? pmMaskNotPen : pmCopy);
+    // The exit writes the user's text back, not the colour it stood in for.
+    session_->SaveSettings();
+    QCOMPARE(TIniFile(SettingsFileHere()).ReadString(u"Pen", u"ToumeiColor", {}), QStringLiteral("clYelow"));
   }
 
   void helpOpensTheHelpPageWithTheDesktopsHandler() {

@@ -227,26 +227,76 @@ constexpr ExampleKey kExampleInReadOrder[] = {
     {"Pitch=0", [](Loaded& l) { l.font.Pitch = fpDefault; }},
 };
 
-TEST_F(SettingsFileTest, ABadColourStopsTheLoadAtItsKey) {
+// A bad value costs that value only: every other key is read, and the save writes the user's own line
+// back until the value is changed.
+TEST_F(SettingsFileTest, ABadColourCostsOnlyItsOwnKeyAndIsWrittenBackAsItWas) {
   const struct {
     const char* to;
     const char* message;
-    std::size_t keysRead;  // before the bad one
+    std::size_t key;  // in read order
+    void (*change)(Loaded&);
+    const char* changedLine;
   } cases[] = {
-      {"ToumeiColor=yellow", "'yellow' は整数ではありません", 8},
-      {"PenColor=", "'' は整数ではありません", 9},
-      {"Color=#0000FF", "'#0000FF' は整数ではありません", 5},
+      {"ToumeiColor=yellow", "'yellow' は整数ではありません", 8,
+       [](Loaded& l) { l.state.FMarkerColor = 0xFF; }, "ToumeiColor=clRed"},
+      {"PenColor=", "'' は整数ではありません", 9, [](Loaded& l) { l.state.FPenColor = 0xFF0000; },
+       "PenColor=clBlue"},
+      {"Color=#0000FF", "'#0000FF' は整数ではありません", 5, [](Loaded& l) { l.state.FFontColor = 0; },
+       "Color=clBlack"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);
     Loaded expected = Preset();
-    for (std::size_t i = 0; i < c.keysRead; ++i) kExampleInReadOrder[i].apply(expected);
+    for (std::size_t i = 0; i < std::size(kExampleInReadOrder); ++i)
+      if (i != c.key) kExampleInReadOrder[i].apply(expected);
     expected.error = QString::fromUtf8(c.message);
-    // The switch was never read, yet the pen mode matches it.
-    expected.state.FPenMode = pmCopy;
-    const QByteArray spoiled = QByteArray(kExample).replace(kExampleInReadOrder[c.keysRead].line, c.to);
-    ExpectSame(LoadText(spoiled, Preset()), expected);
+    const QByteArray spoiled = QByteArray(kExample).replace(kExampleInReadOrder[c.key].line, c.to);
+    EXPECT_TRUE(WriteBytes(Path(), spoiled));
+    Loaded loaded = Preset();
+    SettingsReading reading;
+    try {
+      LoadSettings(
+          loaded.state, loaded.font, TIniFile(Path()), [&](TShortCut s) { loaded.registered.push_back(s); },
+          &reading);
+    } catch (const AppError& e) {
+      loaded.error = e.message();
+    }
+    ExpectSame(loaded, expected);
+
+    TIniFile ini(Path());
+    SaveSettings(loaded.state, loaded.font, ini, reading);
+    EXPECT_EQ(ReadBytes(Path()), spoiled);
+    c.change(loaded);
+    SaveSettings(loaded.state, loaded.font, ini, reading);
+    EXPECT_EQ(ReadBytes(Path()), QByteArray(spoiled).replace(c.to, c.changedLine));
   }
+}
+
+// Every key re-read its file once; now a file is read once, and one too big to be settings not at all.
+TEST_F(SettingsFileTest, AFileOverAMebibyteIsNeitherReadNorWritten) {
+  QByteArray big = QByteArray(kExample).replace("Save=1", "Save=0");
+  big.append(QByteArray(2 << 20, '\n'));
+  ASSERT_TRUE(WriteBytes(Path(), big));
+  Loaded loaded = Preset();
+  SettingsReading reading;
+  try {
+    LoadSettings(loaded.state, loaded.font, TIniFile(Path()), {}, &reading);
+    ADD_FAILURE() << "read";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("設定ファイル %1 は 1 MiB を超えているので読みません。"
+                                          "既定の設定で起動し、このファイルには書き込みません")
+                               .arg(Path()));
+  }
+  ExpectSame(loaded, PresetWithDefaults());
+  TIniFile ini(Path());
+  SaveSettings(loaded.state, loaded.font, ini, reading);
+  EXPECT_EQ(ReadBytes(Path()), big);
+
+  // Just within the limit, it is read as ever.
+  QByteArray within = QByteArray(kExample).replace("Save=1", "Save=0");
+  within.append(QByteArray(TIniFile::kMaxFileSize - within.size(), '\n'));
+  ASSERT_TRUE(WriteBytes(Path(), within));
+  EXPECT_FALSE(LoadFrom(Path(), Loaded{}).state.FSaveOnExit);
 }
 
 TEST_F(SettingsFileTest, TheExampleLoadsAndIsWrittenBackUnchanged) {
