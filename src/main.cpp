@@ -113,9 +113,12 @@ int main(int argc, char* argv[]) {
   else
     session.Start();
 
-  // Log-off asks first: the exit steps run, without closing.
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &session,
-                   [&](QSessionManager&) { potrina::Guarded([&] { session.FormCloseQuery(); }); });
+  // Log-off asks first: the exit steps run, without closing; staying asks the session not to end.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &session, [&](QSessionManager& manager) {
+    bool exit = true;
+    potrina::Guarded([&] { exit = session.FormCloseQuery(); });
+    if (!exit) manager.cancel();
+  });
   // A termination signal ends the program after the exit steps; nobody may be there to answer a box.
   potrina::TerminationSignals termination;
   QObject::connect(&termination, &potrina::TerminationSignals::requested, &session,

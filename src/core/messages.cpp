@@ -78,6 +78,10 @@ int IoCodeFromErrno(int err) {
   }
 }
 
+QString ExitAnyway(const QString& failure) {
+  return ErrorBoxText(failure) + QStringLiteral("\n\nそれでも終了しますか？");
+}
+
 QString ErrorBoxText(const QString& message) {
   if (message.isEmpty() || message.back() <= QChar(u'.')) return message;
   return message + u'.';

@@ -20,6 +20,9 @@ QString WaylandSession();
 // The error code shown for an errno value: the codes the messages know, any other errno as itself.
 int IoCodeFromErrno(int err);
 
+// An exit step failed: the failure, and whether to exit all the same.
+QString ExitAnyway(const QString& failure);
+
 // What the error box shows: a full stop is added unless the text already ends at or below ".".
 QString ErrorBoxText(const QString& message);
 

@@ -71,6 +71,8 @@ void EraserBlock::Park() {
 
 void EraserBlock::BringTo(QPoint surfacePixel) {
   MoveToPixel(surfacePixel);
+  // Back also where it was closed, as by an exit that was abandoned.
+  show();
   raise();
   activateWindow();
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 #include "core/messages.h"
 
@@ -14,7 +15,43 @@ std::function<void(const QString&)>& Presenter() {
   return presenter;
 }
 
+std::function<bool(const QString&)>& QuestionPresenter() {
+  static std::function<bool(const QString&)> presenter;
+  return presenter;
+}
+
+// Owned by the window the user works in, and on top like it: an always-on-top overlay would hide a
+// box of its own, leaving the screen seemingly frozen with the keyboard held by the unseen box.
+QWidget* BoxOwner() {
+  QWidget* owner = QApplication::activeModalWidget();
+  return owner ? owner : QApplication::activeWindow();
+}
+
+void FocusBack(const QPointer<QWidget>& owner) {
+  // Without a window manager nobody hands the focus back.
+  if (owner && owner->isVisible()) owner->activateWindow();
+}
+
 }  // namespace
+
+void SetExitQuestionPresenter(std::function<bool(const QString& text)> presenter) {
+  QuestionPresenter() = std::move(presenter);
+}
+
+bool AskToExitAnyway(const QString& failure) {
+  const QString text = msg::ExitAnyway(failure);
+  if (QuestionPresenter()) return QuestionPresenter()(text);
+  QPointer<QWidget> owner = BoxOwner();
+  QMessageBox box(QMessageBox::Warning, kAppTitle, text, QMessageBox::NoButton, owner);
+  QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  box.exec();
+  FocusBack(owner);
+  return box.clickedButton() == yes;
+}
 
 void SetErrorBoxPresenter(std::function<void(const QString& text)> presenter) {
   Presenter() = std::move(presenter);
@@ -26,15 +63,11 @@ void ShowErrorBox(const QString& message) {
     Presenter()(text);
     return;
   }
-  // Owned by the window the user works in, and on top like it: an always-on-top overlay would hide a
-  // box of its own, leaving the screen seemingly frozen with the keyboard held by the unseen box.
-  QPointer<QWidget> owner = QApplication::activeModalWidget();
-  if (!owner) owner = QApplication::activeWindow();
+  QPointer<QWidget> owner = BoxOwner();
   QMessageBox box(QMessageBox::Critical, kAppTitle, text, QMessageBox::Ok, owner);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();
-  // Without a window manager nobody hands the focus back.
-  if (owner && owner->isVisible()) owner->activateWindow();
+  FocusBack(owner);
 }
 
 }  // namespace potrina

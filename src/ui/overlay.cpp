@@ -212,8 +212,9 @@ void Overlay::K2Click() {
 
 void Overlay::closeEvent(QCloseEvent* event) {
   if (!owner_) return;
-  // A failed step is shown and the program keeps running.
-  if (!Guarded([this] { owner_->FormCloseQuery(); })) {
+  bool exit = false;
+  Guarded([&] { exit = owner_->FormCloseQuery(); });
+  if (!exit) {
     event->ignore();
     return;
   }

@@ -30,8 +30,8 @@ class OverlayOwner {
   virtual ~OverlayOwner() = default;
   // Go resident.
   virtual void N4Click() = 0;
-  // The exit steps; an error abandons the exit.
-  virtual void FormCloseQuery() = 0;
+  // The exit steps; false when the program is to go on (a step failed and the user chose to stay).
+  virtual bool FormCloseQuery() = 0;
   // The overlay has closed: the program ends.
   virtual void OverlayClosed() = 0;
   // The settings dialog, run modally; its OK applies what it holds.

@@ -122,24 +122,36 @@ void Session::SaveSettings() {
   potrina::SaveSettings(overlay_->state, overlay_->canvas.Font, ini, settingsReading_);
 }
 
-void Session::FormCloseQuery() {
-  if (eraserBlock_) eraserBlock_->close();
-  SaveSettings();
-  if (overlay_->state.FSaveOnExit) overlay_->SaveScreenSnapshot();
-  RemoveTrayIcon();
-  overlay_->DeleteWorkingFiles();
+bool Session::FormCloseQuery() {
+  return RunExitSteps(AskToExitAnyway);
 }
 
 int Session::Terminate() {
-  try {
-    FormCloseQuery();
-    return 0;
-  } catch (const std::exception& e) {
-    RemoveTrayIcon();
-    overlay_->DeleteWorkingFiles();
-    std::fprintf(stderr, "potrina: %s\n", e.what());
-    return 1;
-  }
+  int status = 0;
+  RunExitSteps([&status](const QString& message) {
+    std::fprintf(stderr, "potrina: %s\n", message.toLocal8Bit().constData());
+    status = 1;
+    return true;
+  });
+  return status;
+}
+
+// What can fail comes first; what follows cannot, and cannot be undone.
+bool Session::RunExitSteps(const ExitStepFailed& failed) {
+  const auto step = [&failed](auto&& run) {
+    try {
+      run();
+      return true;
+    } catch (const AppError& e) {
+      return failed(e.message());
+    }
+  };
+  if (!step([this] { SaveSettings(); })) return false;
+  if (overlay_->state.FSaveOnExit && !step([this] { overlay_->SaveScreenSnapshot(); })) return false;
+  if (eraserBlock_) eraserBlock_->close();
+  RemoveTrayIcon();
+  overlay_->DeleteWorkingFiles();
+  return true;
 }
 
 void Session::OverlayClosed() {
@@ -181,8 +193,10 @@ void Session::N5Click() {
 }
 
 void Session::N7Click() {
+  const bool iconShown = TrayIconShown();
   RemoveTrayIcon();
-  overlay_->close();
+  // Staying, the program is where the user left it: resident, the icon is the way back.
+  if (!overlay_->close() && iconShown) AddTrayIcon();
 }
 
 void Session::N9Click() {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "core/command_line.h"
@@ -47,10 +48,12 @@ class Session : public QObject, public OverlayOwner {
   // Start-up steps of the overlay: settings, place, pen fixes, first capture, initial screen, icon. The
   // icon comes once the overlay's first picture is on screen (or at once when it starts resident).
   void FormCreate();
-  // Exit steps: block closed, settings written, last snapshot, icon removed, working files deleted.
-  void FormCloseQuery() override;
-  // A termination signal: the exit steps, and even when one fails, no icon and no working files
-  // afterwards. The exit status: 0, or 1 with the message on stderr.
+  // Exit steps: settings written, last snapshot, then block closed, icon removed, working files deleted.
+  // A step that fails asks whether to exit anyway; false when the user chose to stay, with everything
+  // as it was.
+  bool FormCloseQuery() override;
+  // A termination signal: every exit step, asking nobody; a failure is told on stderr and the rest go
+  // on. The exit status: 0, or 1 when a step failed.
   int Terminate();
   void OverlayClosed() override;
   // What the picture did not wait for: the icon, and at program start the block.
@@ -95,6 +98,9 @@ class Session : public QObject, public OverlayOwner {
  private:
   // False when the dialog is not open.
   bool SettingsDialogToFront();
+  // What a failed exit step does: asks the user (false: stay), or is told and passed over.
+  using ExitStepFailed = std::function<bool(const QString& message)>;
+  bool RunExitSteps(const ExitStepFailed& failed);
 
   Platform& platform_;
   ProgramFiles files_;

@@ -140,5 +140,39 @@ TEST_F(Lifecycle, AnErrorBoxIsSeenAboveTheOverlayAndGivesTheFocusBack) {
   DrawAStroke();
 }
 
+// An exit that cannot write its snapshot asks, above the overlay; a blind Enter keeps the program and
+// the drawing, and はい ends it all the same.
+TEST_F(Lifecycle, AnExitThatFailsAsksAndEnterStaysWhileYesEnds) {
+  Start({}, "[Mode]\nSavePath=/nonexistent-folder\n");
+  DrawAStroke();
+  const auto askExit = [&]() -> std::optional<xcb_window_t> {
+    EXPECT_EQ(RunTool("xdotool", {"mousemove", "400", "300", "click", "3"}), 0);
+    ClickMenuItem(-8);
+    std::optional<xcb_window_t> box;
+    const bool seen = WaitUntil([&] {
+      for (xcb_window_t window : x_.FindClients(kTitle))
+        if (window != *overlay_ && x_.IsViewable(window)) box = window;
+      return box.has_value() && x_.TopClient() == *box && x_.FocusedClient() == *box;
+    });
+    EXPECT_TRUE(seen) << "no question in front with the focus";
+    return seen ? box : std::nullopt;
+  };
+  std::optional<xcb_window_t> box = askExit();
+  ASSERT_TRUE(box);
+  ASSERT_EQ(RunTool("xdotool", {"key", "Return"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return !x_.IsViewable(*box); }));
+  EXPECT_EQ(program_->process().state(), QProcess::Running);
+  EXPECT_TRUE(WaitUntil([&] { return x_.FocusedClient() == *overlay_; }));
+  EXPECT_NE(x_.GrabRoot().pixel(300, 600), desktop_.pixel(300, 600)) << "the drawing is gone";
+  EXPECT_TRUE(Exists("111.BMP"));
+
+  box = askExit();
+  ASSERT_TRUE(box);
+  // From いいえ, the default, to はい.
+  ASSERT_EQ(RunTool("xdotool", {"key", "Tab", "space"}), 0);
+  EXPECT_EQ(WaitForExit(), 0);
+  EXPECT_FALSE(Exists("111.BMP"));
+}
+
 }  // namespace
 }  // namespace potrina::test

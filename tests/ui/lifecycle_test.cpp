@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -94,21 +95,47 @@ class LifecycleTest : public OverlayTestBase {
     QVERIFY(!session_->TrayIconShown());
   }
 
-  void aFailedSnapshotAbandonsTheExitEveryTime() {
+  // An exit step that fails asks; いいえ keeps everything where the user sees it, as often as asked, and
+  // はい ends the program all the same.
+  void aFailedExitStepAsksAndNoKeepsEverythingYesExits_data() {
+    QTest::addColumn<bool>("settingsFail");
+    QTest::newRow("snapshot") << false;
+    QTest::newRow("settings") << true;
+  }
+  void aFailedExitStepAsksAndNoKeepsEverythingYesExits() {
+    QFETCH(bool, settingsFail);
+    const QString failure = settingsFail ? QStringLiteral("%1 に書き込めません.").arg(SettingsFileHere())
+                                         : QStringLiteral("ファイル gone/Potri.BMP を作成できません.");
     Overlay& o = *overlay_;
-    o.state.FSavePath = QStringLiteral("gone");
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      o.findChild<QAction*>("K2")->trigger();
-      QVERIFY(o.isVisible());
-    }
-    QCOMPARE(errors_->shown(), (QStringList{QStringLiteral("ファイル gone/Potri.BMP を作成できません."),
-                                            QStringLiteral("ファイル gone/Potri.BMP を作成できません.")}));
-    QVERIFY(QFile::exists("111.BMP"));  // the working files stay
+    if (settingsFail)
+      QVERIFY(QDir().mkdir(SettingsFileHere()));  // a folder at its name
+    else
+      o.state.FSavePath = QStringLiteral("gone");
+    LeftDrag(&o, {{10, 10}, {100, 10}});
+    const QImage annotated = o.Surface();
+    QSignalSpy ended(session_.get(), &Session::ended);
+    for (int attempt = 0; attempt < 2; ++attempt) o.findChild<QAction*>("K2")->trigger();
+    QCOMPARE(errors_->asked(),
+             (QStringList{failure + "\n\nそれでも終了しますか？", failure + "\n\nそれでも終了しますか？"}));
+    QVERIFY(errors_->shown().isEmpty());
+    QVERIFY(o.isVisible());
+    QCOMPARE(o.Surface(), annotated);
+    QVERIFY(block_->isVisible());
     QVERIFY(session_->TrayIconShown());
-    QVERIFY(!block_->isVisible());  // closed at the first step, before the failure
-    o.state.FSaveOnExit = false;    // switching saving off lets it go
+    QVERIFY(QFile::exists("111.BMP"));
+    QCOMPARE(ended.size(), 0);
+    // The block comes back to the pointer whatever became of it.
+    block_->close();
+    o.findChild<QAction*>("N8")->trigger();
+    QVERIFY(block_->isVisible());
+
+    errors_->exitAnyway = true;
     o.findChild<QAction*>("K2")->trigger();
+    QCOMPARE(ended.size(), 1);
     QVERIFY(!o.isVisible());
+    QVERIFY(!block_->isVisible());
+    QVERIFY(!session_->TrayIconShown());
+    QVERIFY(!QFile::exists("111.BMP"));
   }
 
   void startUpCorrectsWidthAndMarkerColourFromTheSettingsFile() {

@@ -169,6 +169,23 @@ class ResidentTest : public OverlayTestBase {
     QVERIFY(!session_->TrayIconShown());
   }
 
+  // Staying after a failed exit from the tray, the program is still resident, with its way back.
+  void aFailedExitFromTheTrayLeavesTheProgramResidentWithItsIcon() {
+    Trigger("N4");
+    overlay_->state.FSavePath = QStringLiteral("gone");
+    QSignalSpy ended(session_.get(), &Session::ended);
+    Trigger("N7");
+    QCOMPARE(errors_->asked().size(), 1);
+    QCOMPARE(ended.size(), 0);
+    QVERIFY(!overlay_->isVisible());
+    QCOMPARE(overlay_->WindowState, wsMinimized);
+    QVERIFY(session_->TrayIconShown());
+    errors_->exitAnyway = true;
+    Trigger("N7");
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!session_->TrayIconShown());
+  }
+
   void anExitFromResidentModeSavesTheDesktopWithoutTheOverlay() {
     LeftDrag(overlay_, {{20, 20}, {200, 20}});
     screen_->desktop = overlay_->Surface();

@@ -92,10 +92,15 @@ QString TemporaryCurrentFolder::path() const {
 
 ErrorBoxRecorder::ErrorBoxRecorder() {
   SetErrorBoxPresenter([this](const QString& text) { shown_.append(text); });
+  SetExitQuestionPresenter([this](const QString& text) {
+    asked_.append(text);
+    return exitAnyway;
+  });
 }
 
 ErrorBoxRecorder::~ErrorBoxRecorder() {
   SetErrorBoxPresenter({});
+  SetExitQuestionPresenter({});
 }
 
 }  // namespace potrina::test

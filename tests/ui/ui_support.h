@@ -68,15 +68,20 @@ QString SettingsFileHere();
 // The session's files in the current folder; the help page is the one a build opens.
 ProgramFiles FilesHere();
 
-// Records what the error box would show.
+// Records what the error box would show, and answers the question whether to exit anyway as told
+// (いいえ unless told otherwise, as a blind Enter would).
 class ErrorBoxRecorder {
  public:
   ErrorBoxRecorder();
   ~ErrorBoxRecorder();
   const QStringList& shown() const { return shown_; }
+  const QStringList& asked() const { return asked_; }
+
+  bool exitAnyway = false;
 
  private:
   QStringList shown_;
+  QStringList asked_;
 };
 
 }  // namespace potrina::test
