@@ -80,10 +80,13 @@ void SaveFullScreen(OverlayState& state, Screen& screen) {
 }
 
 void SaveScreenSnapshot(const OverlayState& state, Screen& screen) {
-  const QImage picture = GrabScreen(screen);
+  SaveScreenSnapshot(state, GrabScreen(screen), screen.Depth());
+}
+
+void SaveScreenSnapshot(const OverlayState& state, const QImage& picture, int depth) {
   const QString path = BaseName(state, QStringLiteral("Potri")) +
                        (state.FSaveAsJpeg ? QStringLiteral(".JPG") : QStringLiteral(".BMP"));
-  SavePicture(picture, path, state.FSaveAsJpeg, screen.Depth());
+  SavePicture(picture, path, state.FSaveAsJpeg, depth);
 }
 
 }  // namespace potrina

@@ -21,5 +21,7 @@ void SaveRegionCapture(OverlayState& state, Screen& screen, int X, int Y);
 void SaveFullScreen(OverlayState& state, Screen& screen);
 // The whole screen as Potri.JPG or Potri.BMP, replacing the last one.
 void SaveScreenSnapshot(const OverlayState& state, Screen& screen);
+// The same for a picture of the screen already taken, in the display's depth.
+void SaveScreenSnapshot(const OverlayState& state, const QImage& picture, int depth);
 
 }  // namespace potrina

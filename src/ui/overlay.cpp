@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
@@ -156,7 +157,12 @@ void Overlay::SaveRegionCapture(int X, int Y) {
   potrina::SaveRegionCapture(state, *screen_, X, Y);
 }
 void Overlay::SaveScreenSnapshot() {
-  potrina::SaveScreenSnapshot(state, *screen_);
+  // Aside for a dialog, the screen shows the dialog over the desktop; the picture the user drew on is
+  // the background, where stepping aside put it.
+  if (steppedAside_)
+    potrina::SaveScreenSnapshot(state, state.FBackground, screen_->Depth());
+  else
+    potrina::SaveScreenSnapshot(state, *screen_);
 }
 
 void Overlay::SaveFullScreen() {
@@ -247,6 +253,7 @@ void Overlay::TextEntry() {
   WindowState = wsMinimized;
   hide();
   {
+    const QScopedValueRollback aside(steppedAside_, true);
     TextInputDialog dialog(state, canvas.Font);
     dialog.exec();
     state.FStampText = dialog.Edit1Text();
@@ -284,6 +291,7 @@ void Overlay::K3Click() {
   CaptureBackground();
   WindowState = wsMinimized;
   hide();
+  const QScopedValueRollback aside(steppedAside_, true);
   owner_->RunSettingsDialog();
 }
 

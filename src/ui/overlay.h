@@ -149,6 +149,8 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   // Once the user sees the picture: what it need not wait for.
   void AfterFirstFrame();
   bool firstFrameShown_ = false;
+  // Hidden for a dialog of its own, with the annotations in the background.
+  bool steppedAside_ = false;
   // Last, so that it is gone (its jobs run) while everything they might touch is still there.
   DeferredWrites writes_{[this] {
     QMetaObject::invokeMethod(

@@ -184,9 +184,6 @@ void Session::N5Click() {
   o.BringToFront();
   // Over the overlay again, which has just been raised above everything.
   if (eraserBlock_) eraserBlock_->raise();
-  // A dialog still open (the hot key while the text dialog asks) waits for the user: it must not end up
-  // beneath the overlay, where nobody could answer it.
-  if (QWidget* dialog = QApplication::activeModalWidget()) BringToFront(*dialog, *platform_.windows);
   o.state.FDragging = 0;
   o.state.FToolMode = tmNone;
   o.KeepInitialScreen();
@@ -217,9 +214,7 @@ void Session::RunSettingsDialog() {
   };
   actions.help = [this] { Help1Click(); };
   SettingsDialog Form3(overlay_->state, overlay_->canvas.Font, std::move(actions));
-  settingsDialog_ = &Form3;
   Form3.exec();
-  settingsDialog_ = nullptr;
 }
 
 void Session::ApplySettings(const SettingsDialog& Form3) {
@@ -231,14 +226,16 @@ void Session::Help1Click() {
   QDesktopServices::openUrl(QUrl::fromLocalFile(files_.helpPage));
 }
 
-bool Session::SettingsDialogToFront() {
-  if (!settingsDialog_) return false;
-  BringToFront(*settingsDialog_, *platform_.windows);
+bool Session::DialogToFront() {
+  // Every dialog of ours runs modally: the text and settings dialogs, their pickers, a box.
+  QWidget* dialog = QApplication::activeModalWidget();
+  if (!dialog) return false;
+  BringToFront(*dialog, *platform_.windows);
   return true;
 }
 
 void Session::WMTrayNotify(int mouseMessage) {
-  if (SettingsDialogToFront()) return;
+  if (DialogToFront()) return;
   const QPoint pointer = QCursor::pos();
   if (mouseMessage == kLeftDoubleClick)
     N5Click();
@@ -247,6 +244,7 @@ void Session::WMTrayNotify(int mouseMessage) {
 }
 
 void Session::HookHotKey1HotKey(int) {
+  if (DialogToFront()) return;
   if (overlay_->WindowState == wsMinimized)
     N5Click();
   else
@@ -254,7 +252,7 @@ void Session::HookHotKey1HotKey(int) {
 }
 
 void Session::AnotherStart() {
-  if (SettingsDialogToFront()) return;
+  if (DialogToFront()) return;
   if (overlay_->WindowState == wsMinimized) {
     N5Click();
     return;

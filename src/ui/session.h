@@ -72,13 +72,14 @@ class Session : public QObject, public OverlayOwner {
   void ApplySettings(const SettingsDialog& Form3);
   // The help page, with the desktop's handler.
   void Help1Click();
-  // The icon's mouse messages: 515 a left double-click, 516 a right press. While the settings dialog is
+  // The icon's mouse messages: 515 a left double-click, 516 a right press. While a dialog of ours is
   // open they bring it to the front instead: the overlay shown over it would wait for it, unseen.
   void WMTrayNotify(int mouseMessage);
-  // The hot key switches between resident mode and the overlay.
+  // The hot key switches between resident mode and the overlay; while a dialog of ours is open it
+  // brings the dialog to the front, as a grab would freeze the dialog into the picture.
   void HookHotKey1HotKey(int Index);
-  // A later start of the program handed over to this one: back from resident mode, else as it is (the
-  // settings dialog in front while it is open).
+  // A later start of the program handed over to this one: back from resident mode, else as it is (a
+  // dialog of ours in front while one is open).
   void AnotherStart();
   // A later start handed over what it was started for: a plain start is AnotherStart, a toggle is
   // the hot key, and a resident start leaves this copy as it is; so does a request it does not know.
@@ -96,8 +97,8 @@ class Session : public QObject, public OverlayOwner {
   void ended();
 
  private:
-  // False when the dialog is not open.
-  bool SettingsDialogToFront();
+  // The dialog of ours the program waits for, if any, in front; false when there is none.
+  bool DialogToFront();
   // What a failed exit step does: asks the user (false: stay), or is told and passed over.
   using ExitStepFailed = std::function<bool(const QString& message)>;
   bool RunExitSteps(const ExitStepFailed& failed);
@@ -110,7 +111,6 @@ class Session : public QObject, public OverlayOwner {
   TrayMenu* popupMenu2_ = nullptr;
   THookHotKey* hookHotKey1_ = nullptr;
   QSystemTrayIcon* trayIcon_ = nullptr;
-  SettingsDialog* settingsDialog_ = nullptr;
   // What the load left of the file as it was, for the save at exit.
   SettingsReading settingsReading_;
   // Owed once the first picture is on screen; any showing or hiding of the icon before settles it.

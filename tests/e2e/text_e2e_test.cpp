@@ -1,6 +1,8 @@
 #include <numeric>
 #include <vector>
 
+#include <QThread>
+
 #include "overlay_fixture.h"
 
 namespace potrina::test {
@@ -76,7 +78,9 @@ TEST_F(TextStamp, CtrlTabAsksOnTopAndAClickStampsTheTypedTextWithItsShadow) {
   EXPECT_TRUE(InkOf(before, x_.GrabRoot(), QRect(780, 480, 200, 80), kYellow).empty());
 }
 
-TEST_F(TextStamp, TheHotKeyWhileTheDialogIsOpenBringsTheOverlayBackBeneathIt) {
+// A grab with the dialog up would freeze it into the picture, where no eraser could remove it: the hot
+// key only brings the dialog to the front, and the overlay comes back when the dialog closes.
+TEST_F(TextStamp, TheHotKeyWhileTheDialogIsOpenOnlyBringsTheDialogToTheFront) {
   Start({}, "[Form]\nHotKey=Alt+Q\n");
   ASSERT_TRUE(WaitUntil([&] { return x_.FocusedClient() == *overlay_; }));
   ASSERT_EQ(RunTool("xdotool", {"key", "ctrl+Tab"}), 0);
@@ -85,14 +89,18 @@ TEST_F(TextStamp, TheHotKeyWhileTheDialogIsOpenBringsTheOverlayBackBeneathIt) {
     dialog = x_.FindClient(QStringLiteral("テキスト入力"));
     return dialog && x_.IsViewable(*dialog) && x_.FocusedClient() == *dialog;
   })) << "no dialog";
-  // The overlay counts as minimized while the dialog is open: the hot key brings it back.
+  const QRect dialogArea = x_.GeometryOnRoot(*dialog);
   ASSERT_EQ(RunTool("xdotool", {"key", "alt+q"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return x_.IsViewable(*overlay_); })) << "the overlay did not come back";
-  // The dialog the program still waits for stays in sight, with the keys.
+  // Nothing to wait for but time: the overlay must not come.
+  QThread::msleep(300);
+  EXPECT_FALSE(x_.IsViewable(*overlay_)) << "the overlay came back over the dialog";
   EXPECT_TRUE(WaitUntil([&] { return x_.TopClient() == *dialog && x_.FocusedClient() == *dialog; }))
       << "top " << x_.TopClient() << ", focus " << x_.FocusedClient() << ", dialog " << *dialog;
   ASSERT_EQ(RunTool("xdotool", {"key", "Return"}), 0);
   EXPECT_TRUE(WaitUntil([&] { return !x_.IsViewable(*dialog); }));
+  ASSERT_TRUE(WaitUntil([&] { return x_.IsViewable(*overlay_); })) << "the overlay did not come back";
+  // No ghost of the dialog in the frozen desktop.
+  EXPECT_TRUE(WaitUntil([&] { return x_.GrabRoot(dialogArea) == desktop_.copy(dialogArea); }));
 }
 
 }  // namespace

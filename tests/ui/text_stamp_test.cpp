@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/bmp.h"
 #include "overlay_test_base.h"
 #include "test_cases.h"
 #include "ui/text_input_dialog.h"
@@ -60,6 +61,51 @@ class TextStampTest : public OverlayTestBase {
     QVERIFY(overlay_->isVisible());
     QCOMPARE(overlay_->WindowState, wsNormal);
     QVERIFY(errors_->shown().isEmpty());
+  }
+
+  // A grab now would freeze the dialog into the picture and lose the annotations: every way of asking
+  // for the overlay only brings the dialog to the front.
+  void whileTheDialogIsOpenTheHotKeyAndAToggleOnlyBringItToTheFront() {
+    LeftDrag(overlay_, {{40, 60}, {300, 60}});
+    const QImage annotated = overlay_->Surface();
+    screen_->desktop = annotated;  // as a real grab would see it
+    int grabsBefore = -1;
+    int grabsAfter = -1;
+    bool stillAside = false;
+    WhenModalOpens<TextInputDialog>([&](TextInputDialog* dialog) {
+      grabsBefore = screen_->grabs;
+      session_->HookHotKey1HotKey(1);
+      session_->LaterStart("toggle");
+      session_->AnotherStart();
+      session_->WMTrayNotify(515);
+      grabsAfter = screen_->grabs;
+      stillAside = !overlay_->isVisible() && overlay_->WindowState == wsMinimized;
+      dialog->findChild<QPushButton*>("Button2")->click();
+    });
+    QTest::keyClick(overlay_, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(grabsAfter, grabsBefore);
+    QVERIFY(stillAside);
+    QVERIFY(overlay_->isVisible());
+    QCOMPARE(overlay_->Surface(), annotated);
+    QVERIFY(errors_->shown().isEmpty());
+  }
+
+  // A termination while the dialog hides the overlay saves the picture the user drew on, not the dialog
+  // over the desktop.
+  void theExitSnapshotWhileTheDialogIsOpenIsTheAnnotatedPicture() {
+    LeftDrag(overlay_, {{40, 60}, {300, 60}});
+    const QImage annotated = overlay_->Surface();
+    screen_->desktop = annotated;
+    int status = -1;
+    WhenModalOpens<TextInputDialog>([&](TextInputDialog* dialog) {
+      // What a grab sees with the dialog up: the dialog over the desktop, no overlay.
+      screen_->desktop = PatternDesktop(annotated.size(), 8);
+      status = session_->Terminate();
+      dialog->findChild<QPushButton*>("Button2")->click();
+    });
+    QTest::keyClick(overlay_, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(status, 0);
+    QCOMPARE(ReadBmpFile("Potri.BMP"), annotated);
   }
 
   void ctrlTabWhileArmedReplacesTheTextAndCancelDisarmsKeepingThePointer() {
