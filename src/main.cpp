@@ -102,7 +102,14 @@ int main(int argc, char* argv[]) {
   } catch (const potrina::AppError& e) {
     return EndWith(e.message());
   }
+  // A later start while this one is still starting (a box of its start-up open, say) was answered; what
+  // it asked for is done once the session runs.
+  QByteArrayList early;
+  const QMetaObject::Connection keepEarly =
+      QObject::connect(&instance, &potrina::SingleInstance::requested, &app,
+                       [&early](const QByteArray& request) { early << request; });
   potrina::Session session(platform);
+  QObject::disconnect(keepEarly);
   QObject::connect(&session, &potrina::Session::ended, &app, &QApplication::quit);
   QObject::connect(&instance, &potrina::SingleInstance::requested, &session, [&](const QByteArray& request) {
     potrina::Guarded([&] { session.LaterStart(request); });
@@ -112,6 +119,10 @@ int main(int argc, char* argv[]) {
     session.StartResident();
   else
     session.Start();
+  for (const QByteArray& request : std::as_const(early))
+    QMetaObject::invokeMethod(
+        &session, [&session, request] { potrina::Guarded([&] { session.LaterStart(request); }); },
+        Qt::QueuedConnection);
 
   // Log-off asks first: the exit steps run, without closing; staying asks the session not to end.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &session, [&](QSessionManager& manager) {

@@ -174,5 +174,30 @@ TEST_F(Lifecycle, AnExitThatFailsAsksAndEnterStaysWhileYesEnds) {
   EXPECT_FALSE(Exists("111.BMP"));
 }
 
+// A later start that arrives while a box of this one's start-up waits is done once the start is over,
+// not answered and dropped.
+TEST_F(Lifecycle, AToggleDuringAStartUpBoxIsDoneOnceTheBoxCloses) {
+  PrepareDesktop();
+  program_ = std::make_unique<Program>(QProcessEnvironment(), "[Pen]\nToumeiColor=clNonsense\n");
+  std::optional<xcb_window_t> box;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (xcb_window_t window : x_.FindClients(kTitle))
+      if (x_.IsViewable(window)) box = window;
+    return box.has_value() && x_.FocusedClient() == *box;
+  })) << "no start-up box";
+  Program toggle(qEnvironmentVariable("POTRINA_BIN"), {"--toggle"}, {});
+  ASSERT_TRUE(toggle.process().waitForFinished(15000));
+  EXPECT_EQ(toggle.process().exitCode(), 0);
+  ASSERT_EQ(RunTool("xdotool", {"key", "Return"}), 0);
+  // The start shows the overlay (the icon comes once it is seen), and the toggle that waited takes it
+  // into the tray. Withdrawn, the overlay is no client of the window manager's: look in the tree.
+  ASSERT_TRUE(WaitUntil([&] { return TrayIcon().has_value(); })) << "no icon";
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::optional<xcb_window_t> overlay = x_.FindInTree(kTitle);
+    return overlay && !x_.IsViewable(*overlay);
+  })) << "the toggle was dropped";
+  EXPECT_EQ(program_->process().state(), QProcess::Running);
+}
+
 }  // namespace
 }  // namespace potrina::test
