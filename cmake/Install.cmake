@@ -25,11 +25,11 @@ foreach(pair "potrina.1;man/en/potrina.1" "potrina.ja.1;man/ja/potrina.1")
   list(GET pair 0 source)
   list(GET pair 1 target)
   list(APPEND compressed ${PROJECT_BINARY_DIR}/${target}.gz)
-  get_filename_component(folder ${PROJECT_BINARY_DIR}/${target} DIRECTORY)
+  # The page names the build's version.
+  configure_file(resources/man/${source} ${PROJECT_BINARY_DIR}/${target} @ONLY)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${target}.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-    COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/resources/man/${source} > ${PROJECT_BINARY_DIR}/${target}.gz
-    DEPENDS resources/man/${source} VERBATIM)
+    COMMAND ${GZIP} -9n -c ${PROJECT_BINARY_DIR}/${target} > ${PROJECT_BINARY_DIR}/${target}.gz
+    DEPENDS ${PROJECT_BINARY_DIR}/${target} VERBATIM)
 endforeach()
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
   COMMAND ${GZIP} -9n -c ${PROJECT_BINARY_DIR}/doc/changelog > ${PROJECT_BINARY_DIR}/doc/changelog.gz

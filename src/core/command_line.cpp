@@ -107,8 +107,12 @@ QString UsageText() {
       "See potrina(1).\n");
 }
 
+QString ProgramVersion() {
+  return QStringLiteral(POTRINA_VERSION);
+}
+
 QString VersionText() {
-  return QStringLiteral("potrina " POTRINA_VERSION "\n");
+  return QStringLiteral("potrina ") + ProgramVersion() + u'\n';
 }
 
 QByteArray HandOverRequest(StartMode mode) {

@@ -23,6 +23,8 @@ struct CommandLine {
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 QString UsageText();
+// The build's version, as the About page shows it after "Ver".
+QString ProgramVersion();
 QString VersionText();
 
 // What a later start hands to the running copy, and what the running copy makes of it; an unknown

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/command_line.h"
 #include "ui/form_font.h"
 #include "ui/named_widget.h"
 #include "ui/url_link.h"
@@ -16,11 +17,13 @@ struct Heading {
   QColor colour;
   int pixelHeight;
   Qt::Alignment alignment;
+  // The build's version follows the text, so the page and --version always agree.
+  bool withVersion = false;
 };
 
 const Heading kHeadings[] = {
     {"Label16", "ポトリナ", QColor(0x00, 0x00, 0x80), 29, Qt::AlignLeft},
-    {"Label17", "Ver1.52", Qt::black, 19, Qt::AlignRight},
+    {"Label17", "Ver", Qt::black, 19, Qt::AlignRight, true},
     {"Label18", "ポトリナ開発チーム", Qt::black, 15, Qt::AlignHCenter},
 };
 
@@ -45,7 +48,8 @@ SettingsAboutPage::SettingsAboutPage(QWidget* parent) : QWidget(parent) {
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(48, 8, 48, 8);
   for (const Heading& heading : kHeadings) {
-    auto* label = Named<QLabel>(heading.name, QString::fromUtf8(heading.text));
+    auto* label = Named<QLabel>(
+        heading.name, QString::fromUtf8(heading.text) + (heading.withVersion ? ProgramVersion() : QString()));
     QFont bold = label->font();
     bold.setPixelSize(heading.pixelHeight);
     bold.setBold(true);

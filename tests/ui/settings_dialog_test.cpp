@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/command_line.h"
 #include "core/marker_palette.h"
 #include "core/shortcut_text.h"
 #include "scripted_pickers.h"
@@ -88,6 +89,13 @@ class SettingsDialogTest : public QObject {
   void cleanup() {
     dialog_.reset();
     errors_.reset();
+  }
+
+  // One version, from the build: the About page says what --version prints.
+  void theAboutPagesVersionIsTheBuilds() {
+    Open();
+    QCOMPARE(dialog_->findChild<QLabel*>("Label17")->text(), QStringLiteral("Ver") + ProgramVersion());
+    QCOMPARE(VersionText(), QStringLiteral("potrina %1\n").arg(ProgramVersion()));
   }
 
   void controlsCarryTheirNamesCaptionsAndRanges() {
