@@ -144,6 +144,8 @@ bool Session::RunExitSteps(const ExitStepFailed& failed) {
       return true;
     } catch (const AppError& e) {
       return failed(e.message());
+    } catch (const std::exception& e) {
+      return failed(QString::fromLocal8Bit(e.what()));
     }
   };
   if (!step([this] { SaveSettings(); })) return false;
