@@ -82,6 +82,19 @@ QString ExitAnyway(const QString& failure) {
   return ErrorBoxText(failure) + QStringLiteral("\n\nそれでも終了しますか？");
 }
 
+QString NoTrayComeBackBy(const QString& hotKey) {
+  return QStringLiteral(
+             "通知領域（トレイ）がないため、常駐中のアイコンは出ません。戻るときはホットキー %1 を押すか、"
+             "ポトリナをもう一度起動してください")
+      .arg(hotKey);
+}
+
+QString NoTrayNoWayBack() {
+  return QStringLiteral(
+      "通知領域（トレイ）もホットキーもないため、常駐すると、ポトリナをもう一度起動するまで戻れません。\n\n"
+      "常駐しますか？");
+}
+
 QString ErrorBoxText(const QString& message) {
   if (message.isEmpty() || message.back() <= QChar(u'.')) return message;
   return message + u'.';

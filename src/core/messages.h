@@ -22,6 +22,9 @@ int IoCodeFromErrno(int err);
 
 // An exit step failed: the failure, and whether to exit all the same.
 QString ExitAnyway(const QString& failure);
+// Going resident where no notification area shows the icon: how to come back, or whether to go at all.
+QString NoTrayComeBackBy(const QString& hotKey);
+QString NoTrayNoWayBack();
 
 // What the error box shows: a full stop is added unless the text already ends at or below ".".
 QString ErrorBoxText(const QString& message);

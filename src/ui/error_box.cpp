@@ -32,17 +32,45 @@ void FocusBack(const QPointer<QWidget>& owner) {
   if (owner && owner->isVisible()) owner->activateWindow();
 }
 
+void ShowBox(QMessageBox::Icon icon, const QString& message) {
+  const QString text = msg::ErrorBoxText(message);
+  if (Presenter()) {
+    Presenter()(text);
+    return;
+  }
+  QPointer<QWidget> owner = BoxOwner();
+  QMessageBox box(icon, kAppTitle, text, QMessageBox::Ok, owner);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  box.exec();
+  FocusBack(owner);
+}
+
 }  // namespace
 
-void SetExitQuestionPresenter(std::function<bool(const QString& text)> presenter) {
+void SetErrorBoxPresenter(std::function<void(const QString& text)> presenter) {
+  Presenter() = std::move(presenter);
+}
+
+void SetQuestionPresenter(std::function<bool(const QString& text)> presenter) {
   QuestionPresenter() = std::move(presenter);
 }
 
+void ShowErrorBox(const QString& message) {
+  ShowBox(QMessageBox::Critical, message);
+}
+
+void ShowNoticeBox(const QString& message) {
+  ShowBox(QMessageBox::Information, message);
+}
+
 bool AskToExitAnyway(const QString& failure) {
-  const QString text = msg::ExitAnyway(failure);
-  if (QuestionPresenter()) return QuestionPresenter()(text);
+  return AskYesNo(msg::ExitAnyway(failure));
+}
+
+bool AskYesNo(const QString& question) {
+  if (QuestionPresenter()) return QuestionPresenter()(question);
   QPointer<QWidget> owner = BoxOwner();
-  QMessageBox box(QMessageBox::Warning, kAppTitle, text, QMessageBox::NoButton, owner);
+  QMessageBox box(QMessageBox::Warning, kAppTitle, question, QMessageBox::NoButton, owner);
   QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
   box.setDefaultButton(no);
@@ -51,23 +79,6 @@ bool AskToExitAnyway(const QString& failure) {
   box.exec();
   FocusBack(owner);
   return box.clickedButton() == yes;
-}
-
-void SetErrorBoxPresenter(std::function<void(const QString& text)> presenter) {
-  Presenter() = std::move(presenter);
-}
-
-void ShowErrorBox(const QString& message) {
-  const QString text = msg::ErrorBoxText(message);
-  if (Presenter()) {
-    Presenter()(text);
-    return;
-  }
-  QPointer<QWidget> owner = BoxOwner();
-  QMessageBox box(QMessageBox::Critical, kAppTitle, text, QMessageBox::Ok, owner);
-  box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  box.exec();
-  FocusBack(owner);
 }
 
 }  // namespace potrina

@@ -16,11 +16,15 @@ void ShowErrorBox(const QString& message);
 // Tests take the messages instead of a modal box; an empty function restores the box.
 void SetErrorBoxPresenter(std::function<void(const QString& text)> presenter);
 
-// An exit step failed: the box says what, and asks whether to exit all the same. いいえ is the default,
-// so a blind Enter keeps the program and what was drawn. True for はい.
+// The same box for something the user should know that is no error; tests take it as an error box.
+void ShowNoticeBox(const QString& message);
+
+// A question with はい and いいえ, いいえ the default, so a blind Enter changes nothing. True for はい.
+bool AskYesNo(const QString& question);
+// An exit step failed: the box says what, and asks whether to exit all the same.
 bool AskToExitAnyway(const QString& failure);
 // Tests answer instead of the user; an empty function restores the box.
-void SetExitQuestionPresenter(std::function<bool(const QString& text)> presenter);
+void SetQuestionPresenter(std::function<bool(const QString& text)> presenter);
 
 // Every Qt entry point runs its handler through this: an error ends the handler, is shown, and the
 // program goes on. No exception may cross Qt's event loop. True when the handler ran to its end.

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/atomic_file.h"
+#include "core/messages.h"
 #include "core/settings_file.h"
 #include "core/shortcut_text.h"
 #include "ui/apply_settings.h"
@@ -31,7 +32,10 @@ constexpr int kFirstFrameAtLatest = 2000;  // ms
 }  // namespace
 
 Session::Session(Platform& platform, ProgramFiles files)
-    : platform_(platform), files_(std::move(files)), overlay_(std::make_unique<Overlay>(platform, this)) {
+    : platform_(platform),
+      files_(std::move(files)),
+      overlay_(std::make_unique<Overlay>(platform, this)),
+      trayAvailable_([] { return QSystemTrayIcon::isSystemTrayAvailable(); }) {
   overlay_->workingFiles = files_.workingFiles;
   PrepareWorkingFolder(files_.workingFiles);
   TrayMenu::Handlers trayHandlers;
@@ -114,7 +118,7 @@ void Session::FormCreate() {
 void Session::LoadSettings() {
   potrina::LoadSettings(
       overlay_->state, overlay_->canvas.Font, TIniFile(files_.settingsFile),
-      [this](TShortCut shortCut) { hookHotKey1_->RegisterShortCut(1, shortCut); }, &settingsReading_);
+      [this](TShortCut shortCut) { RegisterHotKey(shortCut); }, &settingsReading_);
 }
 
 void Session::SaveSettings() {
@@ -160,7 +164,22 @@ void Session::OverlayClosed() {
   emit ended();
 }
 
+void Session::RegisterHotKey(TShortCut shortCut) {
+  hotKeyHeld_ = hookHotKey1_->RegisterShortCut(1, shortCut);
+}
+
 void Session::N4Click() {
+  // Without a notification area the icon is no way back.
+  if (!trayAvailable_()) {
+    if (hotKeyHeld_)
+      ShowNoticeBox(msg::NoTrayComeBackBy(ShortCutToText(TextToShortCut(overlay_->state.FHotKeyText))));
+    else if (!AskYesNo(msg::NoTrayNoWayBack()))
+      return;
+  }
+  GoResident();
+}
+
+void Session::GoResident() {
   Overlay& o = *overlay_;
   // Still on screen: the snapshot shows the annotations, and the block where it is in sight. First,
   // as it may fail, and then the program stays as it was, working files included.
@@ -207,9 +226,7 @@ void Session::N9Click() {
 void Session::RunSettingsDialog() {
   SettingsDialog::Actions actions;
   actions.suspendHotKey = [this] { hookHotKey1_->UnregisterShortCut(1); };
-  actions.restoreHotKey = [this] {
-    hookHotKey1_->RegisterShortCut(1, TextToShortCut(overlay_->state.FHotKeyText));
-  };
+  actions.restoreHotKey = [this] { RegisterHotKey(TextToShortCut(overlay_->state.FHotKeyText)); };
   actions.apply = [this](const SettingsDialog& Form3) { ApplySettings(Form3); };
   actions.resizeEraserBlock = [this](QSize size) {
     if (eraserBlock_) eraserBlock_->TakeNormalSize(size);
@@ -221,7 +238,7 @@ void Session::RunSettingsDialog() {
 
 void Session::ApplySettings(const SettingsDialog& Form3) {
   potrina::ApplySettings(Form3, overlay_->state, overlay_->canvas.Font,
-                         [this](TShortCut shortCut) { hookHotKey1_->RegisterShortCut(1, shortCut); });
+                         [this](TShortCut shortCut) { RegisterHotKey(shortCut); });
 }
 
 void Session::Help1Click() {
@@ -250,7 +267,7 @@ void Session::HookHotKey1HotKey(int) {
   if (overlay_->WindowState == wsMinimized)
     N5Click();
   else
-    N4Click();
+    GoResident();
 }
 
 void Session::AnotherStart() {

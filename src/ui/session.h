@@ -58,8 +58,11 @@ class Session : public QObject, public OverlayOwner {
   void OverlayClosed() override;
   // What the picture did not wait for: the icon, and at program start the block.
   void FirstFrameShown() override;
-  // Go resident: overlay and block hidden, icon shown.
+  // Go resident from the menu: overlay and block hidden, icon shown. Where no notification area shows
+  // the icon, a box first tells how to come back, or, without a hot key either, asks.
   void N4Click() override;
+  // The same steps, from the hot key: the user has a way back in hand.
+  void GoResident();
   // Come back: a fresh picture of the desktop, the overlay in front again, no icon.
   void N5Click();
   // Exit from the icon's menu.
@@ -85,6 +88,9 @@ class Session : public QObject, public OverlayOwner {
   // the hot key, and a resident start leaves this copy as it is; so does a request it does not know.
   void LaterStart(const QByteArray& request);
 
+  // Whether a notification area shows the icon: the toolkit's answer, unless a test says otherwise.
+  void SetTrayAvailability(std::function<bool()> available) { trayAvailable_ = std::move(available); }
+
   void AddTrayIcon();
   void RemoveTrayIcon();
   bool TrayIconShown() const;
@@ -99,6 +105,8 @@ class Session : public QObject, public OverlayOwner {
  private:
   // The dialog of ours the program waits for, if any, in front; false when there is none.
   bool DialogToFront();
+  // The hot key of the settings under index 1; remembers whether the display gave it.
+  void RegisterHotKey(TShortCut shortCut);
   // What a failed exit step does: asks the user (false: stay), or is told and passed over.
   using ExitStepFailed = std::function<bool(const QString& message)>;
   bool RunExitSteps(const ExitStepFailed& failed);
@@ -113,6 +121,8 @@ class Session : public QObject, public OverlayOwner {
   QSystemTrayIcon* trayIcon_ = nullptr;
   // What the load left of the file as it was, for the save at exit.
   SettingsReading settingsReading_;
+  std::function<bool()> trayAvailable_;
+  bool hotKeyHeld_ = false;
   // Owed once the first picture is on screen; any showing or hiding of the icon before settles it.
   bool trayIconOwed_ = false;
   bool eraserBlockOwed_ = false;

@@ -129,7 +129,7 @@ class LifecycleTest : public OverlayTestBase {
     o.findChild<QAction*>("N8")->trigger();
     QVERIFY(block_->isVisible());
 
-    errors_->exitAnyway = true;
+    errors_->sayYes = true;
     o.findChild<QAction*>("K2")->trigger();
     QCOMPARE(ended.size(), 1);
     QVERIFY(!o.isVisible());

@@ -18,6 +18,8 @@ void OverlayTestBase::PrepareRun() {
 
 void OverlayTestBase::StartOverlay() {
   session_ = std::make_unique<Session>(platform_, FilesHere());
+  // The offscreen platform has no notification area; the tests of one without say so themselves.
+  session_->SetTrayAvailability([] { return true; });
   overlay_ = &session_->overlay();
   overlay_->show();
   QVERIFY(QTest::qWaitForWindowExposed(overlay_));

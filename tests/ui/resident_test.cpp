@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/bmp.h"
+#include "fake_hot_keys.h"
 #include "fake_screen.h"
 #include "overlay_test_base.h"
 #include "test_cases.h"
@@ -180,10 +181,57 @@ class ResidentTest : public OverlayTestBase {
     QVERIFY(!overlay_->isVisible());
     QCOMPARE(overlay_->WindowState, wsMinimized);
     QVERIFY(session_->TrayIconShown());
-    errors_->exitAnyway = true;
+    errors_->sayYes = true;
     Trigger("N7");
     QCOMPARE(ended.size(), 1);
     QVERIFY(!session_->TrayIconShown());
+  }
+
+  // Where no notification area shows the icon, going resident from the menu tells the way back, or,
+  // without a hot key either, asks first; いいえ keeps the overlay.
+  void withoutATrayTheMenuTellsTheWayBackOrAsks_data() {
+    QTest::addColumn<bool>("hotKey");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("hot key") << true << false;
+    QTest::newRow("neither, いいえ") << false << false;
+    QTest::newRow("neither, はい") << false << true;
+  }
+  void withoutATrayTheMenuTellsTheWayBackOrAsks() {
+    QFETCH(bool, hotKey);
+    QFETCH(bool, yes);
+    if (hotKey) {
+      EndRun();
+      PrepareRun();
+      platform_.hotKeys = std::make_unique<FakeHotKeys>();
+      QFile settings(SettingsFileHere());
+      QVERIFY(settings.open(QIODevice::WriteOnly));
+      settings.write("[Form]\nHotKey=alt+q\n");
+      settings.close();
+      StartOverlay();
+      StartEraserBlock();
+    }
+    session_->SetTrayAvailability([] { return false; });
+    errors_->sayYes = yes;
+    Trigger("N4");
+    const bool resident = hotKey || yes;
+    QCOMPARE(overlay_->isVisible(), !resident);
+    QCOMPARE(overlay_->WindowState, resident ? wsMinimized : wsNormal);
+    if (hotKey) {
+      QCOMPARE(errors_->shown(),
+               QStringList{QStringLiteral(
+                   "通知領域（トレイ）がないため、常駐中のアイコンは出ません。戻るときはホットキー "
+                   "Alt+Q を押すか、ポトリナをもう一度起動してください.")});
+      QVERIFY(errors_->asked().isEmpty());
+      // The hot key itself is the way back the user has in hand: no box.
+      session_->HookHotKey1HotKey(1);
+      session_->HookHotKey1HotKey(1);
+      QVERIFY(!overlay_->isVisible());
+      QCOMPARE(errors_->shown().size(), 1);
+    } else {
+      QCOMPARE(errors_->asked().size(), 1);
+      QVERIFY(errors_->asked().front().endsWith(QStringLiteral("常駐しますか？")));
+      QVERIFY(errors_->shown().isEmpty());
+    }
   }
 
   void anExitFromResidentModeSavesTheDesktopWithoutTheOverlay() {

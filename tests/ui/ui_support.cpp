@@ -92,15 +92,15 @@ QString TemporaryCurrentFolder::path() const {
 
 ErrorBoxRecorder::ErrorBoxRecorder() {
   SetErrorBoxPresenter([this](const QString& text) { shown_.append(text); });
-  SetExitQuestionPresenter([this](const QString& text) {
+  SetQuestionPresenter([this](const QString& text) {
     asked_.append(text);
-    return exitAnyway;
+    return sayYes;
   });
 }
 
 ErrorBoxRecorder::~ErrorBoxRecorder() {
   SetErrorBoxPresenter({});
-  SetExitQuestionPresenter({});
+  SetQuestionPresenter({});
 }
 
 }  // namespace potrina::test

@@ -68,8 +68,8 @@ QString SettingsFileHere();
 // The session's files in the current folder; the help page is the one a build opens.
 ProgramFiles FilesHere();
 
-// Records what the error box would show, and answers the question whether to exit anyway as told
-// (いいえ unless told otherwise, as a blind Enter would).
+// Records what the error and notice boxes would show, and answers every question as told (いいえ unless
+// told otherwise, as a blind Enter would).
 class ErrorBoxRecorder {
  public:
   ErrorBoxRecorder();
@@ -77,7 +77,7 @@ class ErrorBoxRecorder {
   const QStringList& shown() const { return shown_; }
   const QStringList& asked() const { return asked_; }
 
-  bool exitAnyway = false;
+  bool sayYes = false;
 
  private:
   QStringList shown_;
