@@ -57,17 +57,18 @@ void DeferredWrites::Run() {
     // Whatever the job held (a picture, an open file) goes before anyone is told it is done.
     job = nullptr;
     lock.lock();
-    running_ = false;
     if (!failure.isNull()) {
       failures_.append(failure);
       jobs_.clear();
+      // Told before the job counts as done, so whoever waited finds its owner already told.
+      if (onFailure_) {
+        lock.unlock();
+        onFailure_();
+        lock.lock();
+      }
     }
+    running_ = false;
     changed_.notify_all();
-    if (!failure.isNull() && onFailure_) {
-      lock.unlock();
-      onFailure_();
-      lock.lock();
-    }
   }
 }
 
