@@ -41,6 +41,10 @@ QString UnreadableDisplay(int depth, int bitsPerPixel) {
       .arg(bitsPerPixel);
 }
 
+QString CannotGrabScreen() {
+  return QStringLiteral("画面を取り込めません");
+}
+
 QString WaylandSession() {
   return QStringLiteral(
       "Wayland のセッションではデスクトップを写し取れません。X11 のセッションで起動してください"

@@ -14,6 +14,8 @@ QString CannotWriteTo(const QString& path);         // %s に書き込めませ�
 QString SettingsFileTooBig(const QString& path);
 // The display's pixels are in a form the program does not read.
 QString UnreadableDisplay(int depth, int bitsPerPixel);
+// A grab the display did not answer, as when the screen shrank under it.
+QString CannotGrabScreen();
 // Under Wayland the X root window does not show the desktop.
 QString WaylandSession();
 

@@ -14,7 +14,8 @@ class Screen {
   // Bits per pixel of the display's colour depth, as saved pictures carry it.
   virtual int Depth() const = 0;
   // Exactly what is on screen in the area, as Format_RGB32; pixels outside the screen are black.
-  // The area is never empty.
+  // The area is never empty. A grab the display cannot fill fails with an AppError, never with pixels
+  // nobody wrote.
   virtual QImage Grab(const QRect& area) = 0;
   // Readies, in the background, what a grab of the whole screen needs, so that the first one costs no
   // more than later ones. Once the user's picture is on screen: it takes the display's time too.

@@ -2,9 +2,18 @@
 
 #include <QGuiApplication>
 
+#include "platform/logging.h"
 #include "platform/x11.h"
 
 namespace potrina {
+
+bool Platform::FollowScreens() {
+  ScreenMapping now = PrimaryScreenMapping();
+  if (now == *mapping) return false;
+  *mapping = now;
+  qCDebug(lcScreen) << "the primary screen is now" << now.DeviceGeometry() << "at scale" << now.scale;
+  return true;
+}
 
 Platform CreatePlatform() {
   Platform platform;

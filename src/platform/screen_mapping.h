@@ -23,6 +23,8 @@ struct ScreenMapping {
   // All monitors together, in device pixels.
   QRect desktop;
 
+  bool operator==(const ScreenMapping&) const = default;
+
   QRect DeviceGeometry() const { return QRect(origin, size); }
   QRect LogicalGeometry() const;
 

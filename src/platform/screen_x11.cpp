@@ -22,14 +22,14 @@ namespace {
 
 class X11Screen final : public Screen {
  public:
-  X11Screen(xcb_connection_t* c, xcb_screen_t* screen, QRect onRoot, const PixelLayout& layout,
-            std::shared_ptr<ShmPool> pool)
+  X11Screen(xcb_connection_t* c, xcb_screen_t* screen, std::shared_ptr<const ScreenMapping> mapping,
+            const PixelLayout& layout, std::shared_ptr<ShmPool> pool)
       : c_(c),
         root_(screen->root),
         depth_(screen->root_depth),
         bitsPerPixel_(layout.bitsPerPixel),
         layout_(layout),
-        onRoot_(onRoot),
+        mapping_(std::move(mapping)),
         useShm_(pool != nullptr),
         pool_(std::move(pool)) {}
 
@@ -41,8 +41,8 @@ class X11Screen final : public Screen {
   // must write it for its side; our side is the pass every grab makes.
   void WarmUp() override {
     if (!useShm_ || warming_.joinable() || !GrabIsSegment()) return;
-    warming_ = std::thread([this] {
-      const QRect source = onRoot_;
+    // Read here: the mapping changes on this thread only.
+    warming_ = std::thread([this, source = OnRoot()] {
       std::shared_ptr<ShmSegment> segment =
           pool_->Take(Stride(source.width()) * std::size_t(source.height()));
       if (!segment) return;
@@ -52,7 +52,7 @@ class X11Screen final : public Screen {
     });
   }
 
-  QSize Size() const override { return onRoot_.size(); }
+  QSize Size() const override { return mapping_->size; }
 
   int Depth() const override {
     if (depth_ <= 16) return 16;
@@ -61,7 +61,7 @@ class X11Screen final : public Screen {
 
   QImage Grab(const QRect& area) override {
     const QRect visible = area & QRect(QPoint(0, 0), Size());
-    const QRect source = visible.translated(onRoot_.topLeft());
+    const QRect source = visible.translated(OnRoot().topLeft());
     // The usual case, the server's pixels as they are, needs no picture of its own: the segment is it.
     if (useShm_ && visible == area && GrabIsSegment()) {
       QImage image = GrabIntoSegment(source);
@@ -77,6 +77,9 @@ class X11Screen final : public Screen {
   }
 
  private:
+  // The primary monitor as the toolkit last reported it.
+  QRect OnRoot() const { return mapping_->DeviceGeometry(); }
+
   // The server leaves the pad byte as it likes; Qt wants it opaque.
   static void MakeOpaque(uchar* data, std::size_t pixels) {
     auto* pixel = reinterpret_cast<quint32*>(data);
@@ -137,9 +140,11 @@ class X11Screen final : public Screen {
         xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, int16_t(source.x()), int16_t(source.y()),
                       uint16_t(source.width()), uint16_t(source.height()), ~0u),
         nullptr));
-    if (!reply) return;
+    // The screen shrank under us: the picture would be memory nobody wrote.
+    if (!reply) throw AppError(msg::CannotGrabScreen());
     const std::size_t length = std::size_t(xcb_get_image_data_length(reply.get()));
-    if (length < Stride(source.width()) * std::size_t(source.height())) return;
+    if (length < Stride(source.width()) * std::size_t(source.height()))
+      throw AppError(msg::CannotGrabScreen());
     CopyRows(xcb_get_image_data(reply.get()), Stride(source.width()), source.size(), image, target);
   }
 
@@ -174,7 +179,7 @@ class X11Screen final : public Screen {
   int depth_;
   int bitsPerPixel_;
   PixelLayout layout_;
-  QRect onRoot_;
+  std::shared_ptr<const ScreenMapping> mapping_;
   bool useShm_ = false;
   std::shared_ptr<ShmPool> pool_;
   std::thread warming_;
@@ -182,7 +187,7 @@ class X11Screen final : public Screen {
 
 }  // namespace
 
-std::unique_ptr<Screen> CreateX11Screen(const ScreenMapping& mapping, GrabTransport transport,
+std::unique_ptr<Screen> CreateX11Screen(std::shared_ptr<const ScreenMapping> mapping, GrabTransport transport,
                                         std::shared_ptr<ShmPool> pool) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (!x11 || !x11->connection()) return nullptr;
@@ -198,9 +203,9 @@ std::unique_ptr<Screen> CreateX11Screen(const ScreenMapping& mapping, GrabTransp
     pool.reset();
   else if (!pool)
     pool = CreateX11ShmPool();
-  qCDebug(lcScreen) << "grabbing" << mapping.DeviceGeometry() << "of the root window, depth"
+  qCDebug(lcScreen) << "grabbing" << mapping->DeviceGeometry() << "of the root window, depth"
                     << screen->root_depth << (pool ? "through shared memory" : "over the socket");
-  return std::make_unique<X11Screen>(c, screen, mapping.DeviceGeometry(), *layout, std::move(pool));
+  return std::make_unique<X11Screen>(c, screen, std::move(mapping), *layout, std::move(pool));
 }
 
 }  // namespace potrina

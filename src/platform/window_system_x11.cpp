@@ -38,8 +38,8 @@ std::array<xcb_atom_t, N> InternAtoms(xcb_connection_t* c, const std::array<std:
 
 class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventFilter {
  public:
-  X11WindowSystem(xcb_connection_t* connection, const ScreenMapping& mapping)
-      : c_(connection), mapping_(mapping) {
+  X11WindowSystem(xcb_connection_t* connection, std::shared_ptr<const ScreenMapping> mapping)
+      : c_(connection), mapping_(std::move(mapping)) {
     if (const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c_, &xcb_input_id); xi && xi->present)
       xinputOpcode_ = xi->major_opcode;
     const auto atoms = InternAtoms<5>(c_, {"_NET_WM_STATE", "_NET_ACTIVE_WINDOW", "_NET_SUPPORTING_WM_CHECK",
@@ -185,8 +185,8 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
   bool HandToOurWindow(xcb_input_button_press_event_t* press) {
     const QPoint onRoot(press->root_x >> 16, press->root_y >> 16);
     // Our windows lie on the primary monitor only; anywhere else is nobody's here.
-    if (!mapping_.DeviceGeometry().contains(onRoot)) return false;
-    QWindow* window = QGuiApplication::topLevelAt(mapping_.LogicalFromDevice(onRoot));
+    if (!mapping_->DeviceGeometry().contains(onRoot)) return false;
+    QWindow* window = QGuiApplication::topLevelAt(mapping_->LogicalFromDevice(onRoot));
     if (!window) return false;
     const xcb_window_t target = xcb_window_t(window->winId());
     XcbReply<xcb_translate_coordinates_reply_t> local(xcb_translate_coordinates_reply(
@@ -270,7 +270,7 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
   }
 
   xcb_connection_t* c_;
-  ScreenMapping mapping_;
+  std::shared_ptr<const ScreenMapping> mapping_;
   std::uint8_t xinputOpcode_ = 0;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   bool holding_ = false;
@@ -282,10 +282,10 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
 
 }  // namespace
 
-std::unique_ptr<WindowSystem> CreateX11WindowSystem(const ScreenMapping& mapping) {
+std::unique_ptr<WindowSystem> CreateX11WindowSystem(std::shared_ptr<const ScreenMapping> mapping) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (!x11 || !x11->connection()) return std::make_unique<NullWindowSystem>();
-  return std::make_unique<X11WindowSystem>(x11->connection(), mapping);
+  return std::make_unique<X11WindowSystem>(x11->connection(), std::move(mapping));
 }
 
 }  // namespace potrina

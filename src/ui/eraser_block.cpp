@@ -69,6 +69,12 @@ void EraserBlock::Park() {
   MoveToPixel(host_.Mapping().SurfaceOutsideAllMonitors(10));
 }
 
+bool EraserBlock::OnNoMonitor() const {
+  const QRect place = SurfaceGeometry();
+  const ScreenMapping& mapping = host_.Mapping();
+  return !mapping.desktop.intersects(QRect(mapping.DeviceFromSurface(place.topLeft()), place.size()));
+}
+
 void EraserBlock::BringTo(QPoint surfacePixel) {
   MoveToPixel(surfacePixel);
   // Back also where it was closed, as by an exit that was abandoned.

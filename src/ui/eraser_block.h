@@ -31,6 +31,8 @@ class EraserBlock : public QWidget {
 
   // Beyond the bottom-right corner of all monitors, wholly out of sight.
   void Park();
+  // On none of the monitors, as parked: by the mapping as it stands.
+  bool OnNoMonitor() const;
   // Top-left corner at a point of the overlay's surface, in front.
   void BringTo(QPoint surfacePixel);
   // Surface pixels, kept within what a window can be; doubling from any size stays exact.

@@ -23,6 +23,7 @@
 #include "ui/form_font.h"
 #include "ui/overlay_menu.h"
 #include "ui/program_icon.h"
+#include "ui/screen_watch.h"
 #include "ui/text_input_dialog.h"
 
 namespace potrina {
@@ -61,11 +62,10 @@ class FlushingScreen final : public Screen {
 
 Overlay::Overlay(Platform& platform, OverlayOwner* owner)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      surface_(*this, platform.painting.get(), platform.mapping),
+      surface_(*this, platform.painting.get(), *platform.mapping),
       platform_(platform),
       owner_(owner),
-      screen_(std::make_unique<FlushingScreen>(*this, *platform.screen)),
-      scale_(platform.mapping.scale) {
+      screen_(std::make_unique<FlushingScreen>(*this, *platform.screen)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kAppTitle);
   setWindowIcon(ProgramIcon());
@@ -82,7 +82,7 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     // Points in the screen's own pixels: Qt's logical DPI is per scaled unit.
-    canvas.PixelsPerInch = screen->logicalDotsPerInch() * scale_;
+    canvas.PixelsPerInch = screen->logicalDotsPerInch() * SurfaceScale();
   }
   surface_.DrawnBy(canvas);
 
@@ -103,14 +103,27 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
   connect(popupMenu1_, &QMenu::aboutToHide, this, [this] {
     surface_.Uncovered(QRect(mapFromGlobal(popupMenu1_->geometry().topLeft()), popupMenu1_->size()));
   });
+  WatchScreens(*this, [this] { Guarded([this] { FollowScreens(); }); });
 }
 
 void Overlay::CoverPrimaryScreen() {
   // Set outright: without a window manager a full-screen request does nothing.
-  setGeometry(platform_.mapping.LogicalGeometry());
+  setGeometry(Mapping().LogicalGeometry());
   surface_.Resize(screen_->Size());
   // Hidden, its showing repaints it all: touching a full screen of fresh memory twice costs.
   if (isVisible()) InvalidateArea(Surface().rect());
+}
+
+void Overlay::FollowScreens() {
+  const bool blockParked = eraserBlock_ && eraserBlock_->OnNoMonitor();
+  const QRect before = Surface().rect();
+  if (!platform_.FollowScreens()) return;
+  setGeometry(Mapping().LogicalGeometry());
+  surface_.Resize(screen_->Size());
+  // Hidden, the showing repaints it all.
+  if (isVisible())
+    for (const QRect& area : QRegion(Surface().rect()) - before) InvalidateArea(area);
+  if (blockParked) eraserBlock_->Park();
 }
 
 void Overlay::InvalidateArea(const QRect& surfaceArea) {
@@ -126,6 +139,8 @@ void Overlay::FlushDrawing() {
 }
 
 void Overlay::CaptureBackground() {
+  // The toolkit may not have told of a change yet; a picture of the old screen would be wrong.
+  FollowScreens();
   PendingCapture file = potrina::CaptureBackground(state, *screen_, workingFiles);
   surface_.NewBackground(state.FBackground);
   // The background is never drawn on, so the writing thread may share it.
@@ -199,7 +214,7 @@ void Overlay::SetCursor(TCursor cursor) {
 
 // Runs modally: the press that opened it goes on once it has closed.
 void Overlay::PopupMenu(int x, int y) {
-  popupMenu1_->exec(mapToGlobal(platform_.mapping.WindowFromSurface(QRect(x, y, 1, 1)).topLeft()));
+  popupMenu1_->exec(mapToGlobal(Mapping().WindowFromSurface(QRect(x, y, 1, 1)).topLeft()));
 }
 
 void Overlay::PopupMenu1Popup() {
@@ -209,7 +224,7 @@ void Overlay::PopupMenu1Popup() {
 
 void Overlay::N8Click() {
   if (!eraserBlock_) return;
-  eraserBlock_->BringTo(platform_.mapping.SurfaceFromLogical(QCursor::pos()));
+  eraserBlock_->BringTo(Mapping().SurfaceFromLogical(QCursor::pos()));
 }
 
 void Overlay::K2Click() {
@@ -305,11 +320,12 @@ void Overlay::keyPressEvent(QKeyEvent* event) {
 QPoint Overlay::ToSurface(const QMouseEvent* event) const {
   const QPointF point = event->position();
   // Scaled, Qt rounds the pointer to whole widget units; the display knows the exact pixel.
-  if (scale_ != 1.0) {
+  const double scale = SurfaceScale();
+  if (scale != 1.0) {
     if (auto pixel = platform_.windows->PointerPixel(windowHandle(), event->timestamp(), point))
       return *pixel;
   }
-  return QPoint(int(std::lround(point.x() * scale_)), int(std::lround(point.y() * scale_)));
+  return QPoint(int(std::lround(point.x() * scale)), int(std::lround(point.y() * scale)));
 }
 
 QPaintEngine* Overlay::paintEngine() const {

@@ -88,6 +88,9 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
 
   // Exactly over the primary screen, with a surface of its size showing the background.
   void CoverPrimaryScreen();
+  // The screens changed (or may have): over the primary screen again, with what was drawn kept where it
+  // was and the block, parked, still on no monitor.
+  void FollowScreens();
   void SetCursor(TCursor cursor) override;
   // Raised above every other window, with the keyboard focus, whatever the window manager thinks of
   // focus stealing.
@@ -107,9 +110,9 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   void SaveScreenSnapshot();
 
   // Surface pixels per widget pixel.
-  double SurfaceScale() const override { return scale_; }
+  double SurfaceScale() const override { return Mapping().scale; }
   // Where the surface lies on the desktop.
-  const ScreenMapping& Mapping() const override { return platform_.mapping; }
+  const ScreenMapping& Mapping() const override { return *platform_.mapping; }
   // The primary screen in its own pixels.
   QSize ScreenSize() const { return screen_->Size(); }
 
@@ -143,7 +146,6 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   QPointer<EraserBlock> eraserBlock_;
   // Every grab goes through here, so it sees what was drawn just before.
   std::unique_ptr<Screen> screen_;
-  const double scale_;
   Gestures gestures_{state, canvas, *this};
   void ReportFailedWrites();
   // Once the user sees the picture: what it need not wait for.

@@ -19,7 +19,14 @@ void ShownSurface::DrawnBy(Canvas& canvas) {
 }
 
 void ShownSurface::Resize(QSize size) {
-  picture_ = painting_ ? painting_->NewPicture(size) : NewFullScreenImage(size);
+  QImage resized = painting_ ? painting_->NewPicture(size) : NewFullScreenImage(size);
+  // The annotations of a screen that changed while shown stay where they were drawn.
+  if (!picture_.isNull() && !resized.isNull()) {
+    QPainter painter(&resized);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(0, 0), picture_);
+  }
+  picture_ = std::move(resized);
   showsBackground_ = false;
 }
 

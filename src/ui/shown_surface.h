@@ -26,7 +26,8 @@ class ShownSurface {
   QImage* DrawingTarget() { return &picture_; }
   void DrawnBy(Canvas& canvas);
 
-  // A new picture of the screen's size, in memory the display reads in place where it can.
+  // A new picture of the screen's size, in memory the display reads in place where it can. What fits of
+  // the old picture is kept; the rest is the caller's to paint.
   void Resize(QSize size);
   // The background has changed. Hidden, a background in memory the display reads becomes the picture
   // itself and the background a copy, so that the next showing sends the display nothing new.

@@ -32,8 +32,11 @@ XDisplay::~XDisplay() {
   if (c_) xcb_disconnect(c_);
 }
 
+// Asked each time: the connection's setup keeps the size the screen had when it was made.
 QSize XDisplay::RootSize() const {
-  return QSize(screen_->width_in_pixels, screen_->height_in_pixels);
+  Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, screen_->root), nullptr));
+  if (!geometry) return QSize(screen_->width_in_pixels, screen_->height_in_pixels);
+  return QSize(geometry->width, geometry->height);
 }
 
 QImage XDisplay::GrabRoot(QRect area) const {

@@ -25,6 +25,10 @@ QImage Desktop(QSize size) {
   return image;
 }
 
+std::shared_ptr<ScreenMapping> PrimaryNow() {
+  return std::make_shared<ScreenMapping>(PrimaryScreenMapping());
+}
+
 QString Identify(const QString& format, const QString& file) {
   QProcess identify;
   identify.start("identify", {"-format", format, file});
@@ -68,7 +72,7 @@ class X11ScreenTest : public QObject {
   void grabsExactlyWhatIsOnScreen() {
     QFETCH(bool, socketOnly);
     auto screen =
-        CreateX11Screen(PrimaryScreenMapping(),
+        CreateX11Screen(PrimaryNow(),
                         socketOnly ? GrabTransport::SocketOnly : GrabTransport::SharedMemoryWherePossible);
     QVERIFY(screen);
     QCOMPARE(screen->Size(), x_.RootSize());
@@ -81,7 +85,7 @@ class X11ScreenTest : public QObject {
   }
 
   void pixelsOutsideTheScreenAreBlack() {
-    auto screen = CreateX11Screen(PrimaryScreenMapping());
+    auto screen = CreateX11Screen(PrimaryNow());
     const QSize size = screen->Size();
     const QImage onScreen = x_.GrabRoot();
     const QImage corner = GrabScreenRect(*screen, 50, 40, -10, -20);
