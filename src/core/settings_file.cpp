@@ -171,7 +171,8 @@ void LoadKey(const SettingsKey& key, const TIniFile::Reading& ini, OverlayState&
     case ValueForm::ShortcutText:
       if (auto text = ReadMarkedText(ini, key)) {
         FieldOf<QString>(key, state, font) = *text;
-        if (registerHotKey) registerHotKey(TextToShortCut(*text));
+        // The text stays as the user wrote it; what is registered is safe for the whole desktop.
+        if (registerHotKey) registerHotKey(HotKeyFromText(*text));
       }
       break;
     case ValueForm::StyleBits:

@@ -36,6 +36,18 @@ QString ShortCutToText(TShortCut shortCut) {
   return text + name;
 }
 
+bool MayStayBare(std::uint8_t vk) {
+  constexpr std::uint8_t kPause = 0x13, kPrint = 0x2C, kF1 = 0x70, kF24 = 0x87, kScrollLock = 0x91;
+  return (vk >= kF1 && vk <= kF24) || vk == kPrint || vk == kPause || vk == kScrollLock;
+}
+
+TShortCut HotKeyFromText(QStringView text) {
+  const TShortCut shortCut = TextToShortCut(text);
+  const auto vk = std::uint8_t(shortCut & 0xFF);
+  if (shortCut == scNone || (shortCut & (scCtrl | scAlt)) || MayStayBare(vk)) return shortCut;
+  return TShortCut(shortCut | scAlt);
+}
+
 TShortCut TextToShortCut(QStringView text) {
   TShortCut modifiers = scNone;
   const auto takeModifier = [&] {

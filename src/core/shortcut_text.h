@@ -14,4 +14,12 @@ QString ShortCutToText(TShortCut shortCut);
 // name; anything else gives scNone.
 TShortCut TextToShortCut(QStringView text);
 
+// Keys that type nothing in other programs, so that a global hot key may take them with no Ctrl or
+// Alt: F1 to F24, Print, Pause and Scroll Lock.
+bool MayStayBare(std::uint8_t vk);
+// The global hot key a shortcut text stands for. Any other key without Ctrl or Alt (a letter, Enter, an
+// arrow…) gets Alt added, as the settings dialog gives it: bare, it would be taken from every program
+// on the desktop.
+TShortCut HotKeyFromText(QStringView text);
+
 }  // namespace potrina

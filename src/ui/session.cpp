@@ -172,7 +172,7 @@ void Session::N4Click() {
   // Without a notification area the icon is no way back.
   if (!trayAvailable_()) {
     if (hotKeyHeld_)
-      ShowNoticeBox(msg::NoTrayComeBackBy(ShortCutToText(TextToShortCut(overlay_->state.FHotKeyText))));
+      ShowNoticeBox(msg::NoTrayComeBackBy(ShortCutToText(HotKeyFromText(overlay_->state.FHotKeyText))));
     else if (!AskYesNo(msg::NoTrayNoWayBack()))
       return;
   }
@@ -226,7 +226,7 @@ void Session::N9Click() {
 void Session::RunSettingsDialog() {
   SettingsDialog::Actions actions;
   actions.suspendHotKey = [this] { hookHotKey1_->UnregisterShortCut(1); };
-  actions.restoreHotKey = [this] { RegisterHotKey(TextToShortCut(overlay_->state.FHotKeyText)); };
+  actions.restoreHotKey = [this] { RegisterHotKey(HotKeyFromText(overlay_->state.FHotKeyText)); };
   actions.apply = [this](const SettingsDialog& Form3) { ApplySettings(Form3); };
   actions.resizeEraserBlock = [this](QSize size) {
     if (eraserBlock_) eraserBlock_->TakeNormalSize(size);

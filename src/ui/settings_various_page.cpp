@@ -116,7 +116,7 @@ void SettingsVariousPage::Fill(const OverlayState& state) {
   edit3_->setText(QString::number(state.FEraserWidth));
   checkBox1_->setChecked(state.FSaveOnExit);
   checkBox2_->setChecked(state.FSaveOnResident);
-  hotKey1_->SetHotKey(TextToShortCut(state.FHotKeyText));
+  hotKey1_->SetHotKey(HotKeyFromText(state.FHotKeyText));
   if (!state.FSavePath.isEmpty()) {
     radioButton2_->setChecked(true);
     edit4_->setText(state.FSavePath);

@@ -32,7 +32,8 @@ TEST_F(ScreenChanges, AChangeWhileResidentIsCoveredOnReturnAndSavedExactly) {
     std::vector<QStringList> change;  // xrandr's arguments, in turn
     QRect primary;
   } cases[] = {
-      {"the screen shrank", {{"--fb", "1000x700"}, {"--setmonitor", "*changed", "1000/260x700/180+0+0", "none"}},
+      {"the screen shrank",
+       {{"--fb", "1000x700"}, {"--setmonitor", "*changed", "1000/260x700/180+0+0", "none"}},
        QRect(0, 0, 1000, 700)},
       {"another monitor is the primary one",
        {{"--setmonitor", "*changed", "640/170x500/130+640+300", "none"}},

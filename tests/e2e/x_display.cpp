@@ -34,7 +34,8 @@ XDisplay::~XDisplay() {
 
 // Asked each time: the connection's setup keeps the size the screen had when it was made.
 QSize XDisplay::RootSize() const {
-  Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, screen_->root), nullptr));
+  Reply<xcb_get_geometry_reply_t> geometry(
+      xcb_get_geometry_reply(c_, xcb_get_geometry(c_, screen_->root), nullptr));
   if (!geometry) return QSize(screen_->width_in_pixels, screen_->height_in_pixels);
   return QSize(geometry->width, geometry->height);
 }

@@ -192,6 +192,9 @@ TEST_F(SettingsFileTest, EachKeyReadsAsItsForm) {
       {"[Form]\nHotKey=", [](Loaded& l) { l.state.FHotKeyText = "", l.registered = {scNone}; }},
       {"[Form]\nHotKey=Alt+", [](Loaded& l) { l.state.FHotKeyText = "Alt+", l.registered = {scNone}; }},
       {"[Form]\nHotKey=-a", [](Loaded&) {}},
+      // A key every program types with is registered with Alt, and its text stays as written.
+      {"[Form]\nHotKey=e", [](Loaded& l) { l.state.FHotKeyText = "e", l.registered = {scAlt | 0x45}; }},
+      {"[Form]\nHotKey=F9", [](Loaded& l) { l.state.FHotKeyText = "F9", l.registered = {0x78}; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -59,6 +59,38 @@ TEST(ShortcutText, PrefixesComeInAnyOrderCaseAndNumber) {
     EXPECT_EQ(TextToShortCut(c.text), c.expected) << QString::fromUtf16(c.text).toStdString();
 }
 
+// Registered from the settings file for the whole desktop: a key other programs type with needs Ctrl or
+// Alt, and gets Alt; the keys that type nothing may stay bare.
+TEST(ShortcutText, AHotKeyThatOtherProgramsTypeWithGetsAlt) {
+  const struct {
+    const char16_t* text;
+    TShortCut expected;
+  } cases[] = {
+      {u"E", scAlt | 0x45},
+      {u"shift+e", scAlt | scShift | 0x45},
+      {u"5", scAlt | 0x35},
+      {u"Space", scAlt | 0x20},
+      {u"Enter", scAlt | 0x0D},
+      {u"Tab", scAlt | 0x09},
+      {u"BkSp", scAlt | 0x08},
+      {u"/", scAlt | 0xBF},
+      {u"Left", scAlt | 0x25},
+      {u"Esc", scAlt | 0x1B},
+      {u"Ctrl+E", scCtrl | 0x45},
+      {u"Alt+E", scAlt | 0x45},
+      {u"Shift+Ctrl+Enter", scCtrl | scShift | 0x0D},
+      {u"F5", 0x74},
+      {u"Shift+F24", scShift | 0x87},
+      {u"", scNone},
+      {u"Alt+", scNone},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HotKeyFromText(c.text), c.expected) << QString::fromUtf16(c.text).toStdString();
+  for (const std::uint8_t bare : {0x13, 0x2C, 0x70, 0x87, 0x91}) EXPECT_TRUE(MayStayBare(bare)) << int(bare);
+  for (const std::uint8_t typing : {0x08, 0x09, 0x0D, 0x20, 0x30, 0x41, 0x6F, 0x88, 0xBA})
+    EXPECT_FALSE(MayStayBare(typing)) << int(typing);
+}
+
 TEST(ShortcutText, EveryNamedKeyReadsBackWithEveryModifierSet) {
   for (const KeyCode& key : KeyCodes()) {
     if (!*key.name) continue;

@@ -24,7 +24,11 @@ void Xrandr(const QStringList& arguments) {
 }
 
 QString MonitorGeometry(const QRect& area) {
-  return QStringLiteral("%1/300x%2/200+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+  return QStringLiteral("%1/300x%2/200+%3+%4")
+      .arg(area.width())
+      .arg(area.height())
+      .arg(area.x())
+      .arg(area.y());
 }
 
 }  // namespace
@@ -58,8 +62,8 @@ class ScreenChangesTest : public QObject {
   void aGrabTheScreenCannotFillFails() {
     QFETCH(bool, socketOnly);
     const auto mapping = std::make_shared<ScreenMapping>(PrimaryScreenMapping());
-    auto screen = CreateX11Screen(mapping, socketOnly ? GrabTransport::SocketOnly
-                                                      : GrabTransport::SharedMemoryWherePossible);
+    auto screen = CreateX11Screen(
+        mapping, socketOnly ? GrabTransport::SocketOnly : GrabTransport::SharedMemoryWherePossible);
     Xrandr({"--fb", "1000x700"});
     QCOMPARE(x_.RootSize(), QSize(1000, 700));
     QVERIFY_THROWS_EXCEPTION(AppError, GrabScreen(*screen));
