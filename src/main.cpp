@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QSessionManager>
 #include <QStringList>
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 #include "core/app_error.h"
 #include "core/command_line.h"
+#include "core/folder_claim.h"
 #include "core/messages.h"
 #include "platform/platform.h"
 #include "platform/single_instance.h"
@@ -108,7 +110,12 @@ int main(int argc, char* argv[]) {
   const QMetaObject::Connection keepEarly =
       QObject::connect(&instance, &potrina::SingleInstance::requested, &app,
                        [&early](const QByteArray& request) { early << request; });
-  potrina::Session session(platform);
+  // A copy on another display started in this folder keeps its working files here: ours go elsewhere.
+  potrina::FolderClaim currentFolder;
+  potrina::ProgramFiles files = potrina::ProgramFilesForThisProcess();
+  if (files.workingFiles.folder.isEmpty() && !currentFolder.Claim(QDir::currentPath()))
+    files = potrina::ProgramFilesForThisProcess(true);
+  potrina::Session session(platform, files);
   QObject::disconnect(keepEarly);
   QObject::connect(&session, &potrina::Session::ended, &app, &QApplication::quit);
   QObject::connect(&instance, &potrina::SingleInstance::requested, &session, [&](const QByteArray& request) {

@@ -22,33 +22,38 @@ QString InstalledHelpPage(const QString& executablePath) {
   return QDir::cleanPath(QFileInfo(executablePath).path() + u'/' + kHelpPageFromProgramFolder);
 }
 
+// The runtime folder is the user's alone and goes at log-out, so a crash leaves no picture of the
+// screen behind for long. One folder per display.
+WorkingFiles WorkingFilesOfDisplay(const UserFolders& user) {
+  const QString workingBase =
+      XdgFolder(user.runtimeDir, XdgFolder(user.cacheHome, user.home + QStringLiteral("/.cache")));
+  QString display = DisplayKey(user.display);
+  display.replace(u'/', u'_');
+  return WorkingFiles{QDir::cleanPath(workingBase + QStringLiteral("/potrina/") + display)};
+}
+
 }  // namespace
 
 bool IsInstalled(const QString& executablePath) {
   return QFileInfo(InstalledHelpPage(executablePath)).isFile();
 }
 
-ProgramFiles ProgramFilesFor(const QString& executablePath, const UserFolders& user) {
+ProgramFiles ProgramFilesFor(const QString& executablePath, const UserFolders& user,
+                             bool currentFolderTaken) {
   if (!IsInstalled(executablePath))
-    return {SettingsFilePath(executablePath, user.configHome, user.home), WorkingFiles{},
+    return {SettingsFilePath(executablePath, user.configHome, user.home),
+            currentFolderTaken ? WorkingFilesOfDisplay(user) : WorkingFiles{},
             QStringLiteral(POTRINA_HELP_FILE)};
-
-  // The runtime folder is the user's alone and goes at log-out, so a crash leaves no picture of the
-  // screen behind for long.
-  const QString workingBase =
-      XdgFolder(user.runtimeDir, XdgFolder(user.cacheHome, user.home + QStringLiteral("/.cache")));
-  QString display = DisplayKey(user.display);
-  display.replace(u'/', u'_');
-  return {UserSettingsFile(user.configHome, user.home),
-          WorkingFiles{QDir::cleanPath(workingBase + QStringLiteral("/potrina/") + display)},
+  return {UserSettingsFile(user.configHome, user.home), WorkingFilesOfDisplay(user),
           InstalledHelpPage(executablePath)};
 }
 
-ProgramFiles ProgramFilesForThisProcess() {
+ProgramFiles ProgramFilesForThisProcess(bool currentFolderTaken) {
   return ProgramFilesFor(
       QCoreApplication::applicationFilePath(),
       {QDir::homePath(), qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_CACHE_HOME"),
-       qEnvironmentVariable("XDG_RUNTIME_DIR"), qEnvironmentVariable("DISPLAY")});
+       qEnvironmentVariable("XDG_RUNTIME_DIR"), qEnvironmentVariable("DISPLAY")},
+      currentFolderTaken);
 }
 
 }  // namespace potrina

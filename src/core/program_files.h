@@ -32,10 +32,12 @@ bool IsInstalled(const QString& executablePath);
 // in but the pictures: settings in the user's configuration folder, working files in the user's runtime
 // folder (else cache folder), one folder per display. Any other copy (build/, a portable folder) keeps
 // its settings beside itself (the configuration folder when it cannot write there) and its working files
-// in the current folder.
-ProgramFiles ProgramFilesFor(const QString& executablePath, const UserFolders& user);
+// in the current folder, or, when a copy on another display works there already, where an installed
+// program keeps them.
+ProgramFiles ProgramFilesFor(const QString& executablePath, const UserFolders& user,
+                             bool currentFolderTaken = false);
 
 // The same for this process, from its environment.
-ProgramFiles ProgramFilesForThisProcess();
+ProgramFiles ProgramFilesForThisProcess(bool currentFolderTaken = false);
 
 }  // namespace potrina

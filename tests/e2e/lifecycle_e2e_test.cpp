@@ -1,5 +1,7 @@
 #include <signal.h>
 
+#include <QTemporaryDir>
+
 #include "overlay_fixture.h"
 
 namespace potrina::test {
@@ -115,6 +117,45 @@ TEST_F(Lifecycle, SigtermRunsTheExitStepsAndEndsTheProgram) {
        {"HotKey=Alt+Q", "ToumeiColor=clBlue", "Width=3", "SizeX=55", "Pitch=0", "[Other]", "Kept=yes"})
     EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
   EXPECT_EQ(lines.size(), 17 + 4 + 2);  // the seventeen keys, four sections, and what was there besides
+}
+
+// A copy started from the same folder on another display: each shows its own desktop on "back to the
+// initial screen", and neither's exit removes the other's files.
+TEST_F(Lifecycle, CopiesOnTwoDisplaysInOneFolderKeepTheirOwnWorkingFiles) {
+  Start();
+  const QString initial = InProgramFolder("111.BMP");
+  ASSERT_TRUE(WaitUntil([&] { return Exists("111.BMP") && !Exists("123.BMP"); }));
+  const auto contents = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray ours = contents(initial);
+
+  // Another display, bare: no window manager, its root in the server's own pattern.
+  QProcess xvfb;
+  xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(xvfb.waitForReadyRead(10000)) << "no second display";
+  const QString display = ":" + QString::fromLatin1(xvfb.readLine().trimmed());
+  QTemporaryDir runtime;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DISPLAY", display);
+  environment.insert("XDG_RUNTIME_DIR", runtime.path());
+  QProcess other;
+  other.setProcessEnvironment(environment);
+  other.setWorkingDirectory(program_->folder());
+  other.setProcessChannelMode(QProcess::ForwardedChannels);
+  other.start(InProgramFolder("potrina"), {});
+  const QString othersInitial = runtime.filePath("potrina/" + display + "/111.BMP");
+  EXPECT_TRUE(WaitUntil([&] { return QFile::exists(othersInitial); })) << "the other copy's files are elsewhere";
+  EXPECT_EQ(QImage(othersInitial, "BMP").size(), QSize(640, 480));
+  EXPECT_EQ(contents(initial), ours);
+
+  other.terminate();
+  EXPECT_TRUE(other.waitForFinished(10000));
+  EXPECT_FALSE(QFile::exists(othersInitial));
+  EXPECT_EQ(contents(initial), ours) << "the other copy's exit took our files";
+  xvfb.terminate();
+  xvfb.waitForFinished();
 }
 
 TEST_F(Lifecycle, AnErrorBoxIsSeenAboveTheOverlayAndGivesTheFocusBack) {

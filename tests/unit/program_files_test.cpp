@@ -1,5 +1,7 @@
 #include "core/program_files.h"
 
+#include "core/folder_claim.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace potrina {
 namespace {
@@ -86,6 +89,25 @@ TEST(ProgramFiles, ACopyOutsideAnInstallKeepsItsFilesBesideItselfAndOpensTheSour
   EXPECT_EQ(files.workingFiles.InitialScreen(), "111.BMP");
   EXPECT_EQ(files.helpPage, POTRINA_SOURCE_DIR "/resources/help/potrina.html");
   EXPECT_TRUE(QFile::exists(files.helpPage));
+}
+
+// Copies on two displays started in one folder: the first keeps today's names there, the second is told
+// the folder is taken and works where an installed program would, in its display's folder.
+TEST(ProgramFiles, ACopyWhoseCurrentFolderIsTakenWorksInItsDisplaysFolder) {
+  QTemporaryDir folder;
+  auto first = std::make_unique<FolderClaim>();
+  FolderClaim second;
+  EXPECT_TRUE(first->Claim(folder.path()));
+  EXPECT_FALSE(second.Claim(folder.path()));
+  const ProgramFiles files = ProgramFilesFor(folder.filePath("potrina"), kUser, true);
+  EXPECT_EQ(files.workingFiles.folder, "/run/user/1000/potrina/:0");
+  EXPECT_EQ(files.settingsFile, folder.filePath("potrina.ini"));
+
+  // Free again once its holder has gone, however it went.
+  first.reset();
+  EXPECT_TRUE(second.Claim(folder.path()));
+  // Where nothing can be held, the folder counts as free, as before.
+  EXPECT_TRUE(FolderClaim().Claim(folder.filePath("missing")));
 }
 
 TEST(ProgramFiles, AWorkingFolderIsMadeForTheUserAloneAndExistingLevelsKeepTheirRights) {
