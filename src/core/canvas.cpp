@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace potrina {
 namespace {
@@ -91,8 +93,30 @@ bool Canvas::BeginFigure(QPainter& painter, Outline outline) const {
 }
 
 bool Canvas::Begin(QPainter& painter) const {
-  if (BeforeChange) BeforeChange();
   return painter.begin(surface_);
+}
+
+void Canvas::Changing(const QRect& area) const {
+  const QRect clipped = area & surface_->rect();
+  if (BeforeChange && !clipped.isEmpty()) BeforeChange(clipped);
+}
+
+void Canvas::ChangingAlong(std::span<const QPoint> path, Outline outline, int grow) const {
+  if (!BeforeChange || path.empty()) return;
+  constexpr double kPiece = 48.0;
+  const std::size_t ends = outline == Outline::Closed ? path.size() : path.size() - 1;
+  if (ends == 0) Changing(QRect(path.front(), path.front()).adjusted(-grow, -grow, grow, grow));
+  for (std::size_t i = 0; i < ends; ++i) {
+    const QPointF from = path[i];
+    const QPointF to = path[(i + 1) % path.size()];
+    const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+    const int pieces = std::max(1, int(std::ceil(length / kPiece)));
+    for (int k = 0; k < pieces; ++k) {
+      const QPointF a = from + (to - from) * (double(k) / pieces);
+      const QPointF b = from + (to - from) * (double(k + 1) / pieces);
+      Changing(QRectF(a, b).normalized().toAlignedRect().adjusted(-grow, -grow, grow, grow));
+    }
+  }
 }
 
 int Canvas::DrawingWidth() const {
@@ -122,6 +146,8 @@ void Canvas::LineTo(int x, int y) {
   // Qt would draw a dot or a square for an empty line.
   if (from == to) return;
 
+  const std::array<QPoint, 2> path{from, to};
+  ChangingAlong(path, Outline::Open, DrawingWidth() + 1);
   QPainter painter;
   if (BeginFigure(painter, Outline::Open)) {
     painter.drawLine(from, to);
@@ -172,6 +198,10 @@ void Canvas::Polygon(std::span<const QPoint> points) {
   QRect box(points.front(), points.front());
   for (const QPoint& p : points) box |= QRect(p, p);
 
+  if (Brush.Style == bsClear)
+    ChangingAlong(points, Outline::Closed, DrawingWidth() + 1);
+  else
+    Changing(GrownByPen(box));
   QPainter painter;
   if (!BeginFigure(painter, Outline::Closed)) return;
   if (Pen.Style == psSolid && Brush.Style == bsClear && IsUprightRectangle(points))
@@ -188,9 +218,25 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   const int spanY = std::abs(y2 - y1);
   if (spanX == 0 || spanY == 0) return;
 
+  const QPoint topLeft(std::min(x1, x2), std::min(y1, y2));
+  if (Brush.Style == bsClear) {
+    // Chords along the outline; the margin covers where the curve bulges beyond them.
+    const double rx = (spanX - 1) / 2.0;
+    const double ry = (spanY - 1) / 2.0;
+    const QPointF centre(topLeft.x() + rx, topLeft.y() + ry);
+    const int corners = std::clamp(int(2 * std::numbers::pi * std::max(rx, ry) / 24.0), 8, 4096);
+    std::vector<QPoint> outline;
+    outline.reserve(std::size_t(corners));
+    for (int i = 0; i < corners; ++i) {
+      const double angle = 2 * std::numbers::pi * i / corners;
+      outline.push_back((centre + QPointF(rx * std::cos(angle), ry * std::sin(angle))).toPoint());
+    }
+    ChangingAlong(outline, Outline::Closed, DrawingWidth() + 4);
+  } else {
+    Changing(GrownByPen(QRect(topLeft, QSize(spanX, spanY))));
+  }
   QPainter painter;
   if (!BeginFigure(painter, Outline::Closed)) return;
-  const QPoint topLeft(std::min(x1, x2), std::min(y1, y2));
   painter.drawEllipse(QRectF(topLeft, QSizeF(spanX - 1, spanY - 1)));
   painter.end();
   Changed(GrownByPen(QRect(topLeft, QSize(spanX, spanY))));
@@ -198,28 +244,30 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
 
 void Canvas::TextOut(int x, int y, const QString& text) {
   if (text.isEmpty()) return;
+  const QFont font = ToQFont(Font, PixelsPerInch);
+  const QFontMetrics metrics(font, surface_);
+  const QPoint baseline(x, y + metrics.ascent());
+  // Glyphs may overhang their advance (italics, bearings), so take the ink box and the cell box.
+  const QRect ink = metrics.boundingRect(text).translated(baseline);
+  const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
+  const QRect area = (ink | cell).adjusted(-2, -2, 2, 2);
+  Changing(area);
   QPainter painter;
   if (!Begin(painter)) return;
-  const QFont font = ToQFont(Font, PixelsPerInch);
   painter.setFont(font);
   painter.setPen(ToQColor(Font.Color));
   if (Brush.Style == bsSolid) {
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(ToQColor(Brush.Color));
   }
-  const QFontMetrics metrics(font, surface_);
-  const QPoint baseline(x, y + metrics.ascent());
   painter.drawText(baseline, text);
   painter.end();
-
-  // Glyphs may overhang their advance (italics, bearings), so take the ink box and the cell box.
-  const QRect ink = metrics.boundingRect(text).translated(baseline);
-  const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
-  Changed((ink | cell).adjusted(-2, -2, 2, 2));
+  Changed(area);
 }
 
 void Canvas::Draw(int x, int y, const QImage& picture) {
   if (picture.isNull()) return;
+  Changing(QRect(QPoint(x, y), picture.size()));
   QPainter painter;
   if (!Begin(painter)) return;
   painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -47,8 +47,10 @@ class Canvas {
   TFont Font;
   // Converts font points to surface pixels.
   double PixelsPerInch = 96.0;
-  // Told before a drawing call writes the surface, and afterwards about every area it may have changed.
-  std::function<void()> BeforeChange;
+  // Told before a drawing call writes the surface, with every area it is about to change (in pieces
+  // along a thin figure, so that a diagonal line does not stand for its whole box); and afterwards
+  // about the area it may have changed.
+  std::function<void(const QRect&)> BeforeChange;
   std::function<void(const QRect&)> OnChanged;
 
   void MoveTo(int x, int y);
@@ -73,6 +75,9 @@ class Canvas {
   // from a settings file draws as this one and no area arithmetic can overflow.
   int DrawingWidth() const;
   void Changed(QRect area) const;
+  void Changing(const QRect& area) const;
+  // The pixels within `grow` of the path, piece by piece.
+  void ChangingAlong(std::span<const QPoint> path, Outline outline, int grow) const;
   QRect GrownByPen(const QRect& box) const;
 
   QImage* surface_;

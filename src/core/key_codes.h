@@ -17,6 +17,8 @@ inline constexpr TShortCut scKeyMask = 0x1FFF;
 // The codes the program's own keys are matched against.
 inline constexpr std::uint8_t vkTab = 0x09;
 inline constexpr std::uint8_t vkS = 0x53;
+inline constexpr std::uint8_t vkY = 0x59;
+inline constexpr std::uint8_t vkZ = 0x5A;
 inline constexpr std::uint8_t vkAdd = 0x6B;       // keypad +
 inline constexpr std::uint8_t vkSubtract = 0x6D;  // keypad -
 inline constexpr std::uint8_t vkF1 = 0x70;

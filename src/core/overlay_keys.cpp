@@ -16,6 +16,8 @@ constexpr int kShiftedColours = 4;
 KeyCommand OverlayKeyDown(OverlayState& state, std::uint16_t key, TShiftState shift) {
   if (key == vkS && shift == ssCtrl) return KeyCommand::SaveFullScreen;
   if (key == vkTab && shift == ssCtrl) return KeyCommand::TextEntry;
+  if (key == vkZ && shift == ssCtrl) return KeyCommand::Undo;
+  if ((key == vkY && shift == ssCtrl) || (key == vkZ && shift == (ssCtrl | ssShift))) return KeyCommand::Redo;
   // Written so that a width near the integer limit from a settings file cannot overflow.
   if (key == vkAdd && state.FPenWidth <= kMaxPenWidth - 2) state.FPenWidth += 2;
   if (key == vkSubtract && state.FPenWidth >= 1 + 2) state.FPenWidth -= 2;

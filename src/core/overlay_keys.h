@@ -7,10 +7,10 @@
 
 namespace potrina {
 
-enum class KeyCommand { None, SaveFullScreen, TextEntry };
+enum class KeyCommand { None, SaveFullScreen, TextEntry, Undo, Redo };
 
 // The overlay's keys, in any state, idle, in text mode or during a drag: width and colour keys change
-// the state at once; the two commands are left to the caller. Nothing else is touched.
+// the state at once; the commands are left to the caller. Nothing else is touched.
 KeyCommand OverlayKeyDown(OverlayState& state, std::uint16_t key, TShiftState shift);
 
 }  // namespace potrina

@@ -160,6 +160,7 @@ void EraserBlock::mousePressEvent(QMouseEvent* event) {
       // Dragged by hand: the window manager's own move reports no position while it runs.
       dragging_ = true;
       grabOffset_ = event->globalPosition().toPoint() - pos();
+      host_.ActionStarts();
     } else if (event->button() == Qt::RightButton) {
       popupMenu1_->exec(event->globalPosition().toPoint());
     }
@@ -168,13 +169,18 @@ void EraserBlock::mousePressEvent(QMouseEvent* event) {
 
 void EraserBlock::mouseMoveEvent(QMouseEvent* event) {
   Guarded([&] {
-    if (dragging_ && (event->buttons() & Qt::LeftButton))
+    if (dragging_ && (event->buttons() & Qt::LeftButton)) {
       move(event->globalPosition().toPoint() - grabOffset_);
+      // Now, within the drag's step, rather than when the display reports the move.
+      UncoverLastPlace();
+    }
   });
 }
 
 void EraserBlock::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) dragging_ = false;
+  if (event->button() != Qt::LeftButton || !dragging_) return;
+  dragging_ = false;
+  Guarded([this] { host_.ActionEnds(); });
 }
 
 void EraserBlock::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -16,6 +16,9 @@ class EraserHost {
   virtual const ScreenMapping& Mapping() const = 0;
   // Surface pixels per logical unit.
   virtual double SurfaceScale() const = 0;
+  // A drag of the block, from press to release, is one step to take back.
+  virtual void ActionStarts() = 0;
+  virtual void ActionEnds() = 0;
 };
 
 }  // namespace potrina

@@ -90,6 +90,8 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
   handlers.colour = [this](TColor value) { state.FMarkerColor = value; };
   handlers.size = [this](int width) { state.FPenWidth = width; };
   handlers.eraser = [this] { N8Click(); };
+  handlers.undo = [this] { Undo(); };
+  handlers.redo = [this] { Redo(); };
   handlers.initialScreen = [this] { N3Click(); };
   handlers.resident = [this] {
     if (owner_) owner_->N4Click();
@@ -111,7 +113,7 @@ void Overlay::CoverPrimaryScreen() {
   setGeometry(Mapping().LogicalGeometry());
   surface_.Resize(screen_->Size());
   // Hidden, its showing repaints it all: touching a full screen of fresh memory twice costs.
-  if (isVisible()) InvalidateArea(Surface().rect());
+  if (isVisible()) RepaintFromBackground(Surface().rect());
 }
 
 void Overlay::FollowScreens() {
@@ -122,12 +124,32 @@ void Overlay::FollowScreens() {
   surface_.Resize(screen_->Size());
   // Hidden, the showing repaints it all.
   if (isVisible())
-    for (const QRect& area : QRegion(Surface().rect()) - before) InvalidateArea(area);
+    for (const QRect& area : QRegion(Surface().rect()) - before) RepaintFromBackground(area);
   if (blockParked) eraserBlock_->Park();
 }
 
 void Overlay::InvalidateArea(const QRect& surfaceArea) {
+  // Within a drag of the block (or a gesture) it is part of that step; else a step of its own.
+  const bool ownStep = !surface_.History().InAction();
+  surface_.BeginAction();
   surface_.ShowBackground(state.FBackground, surfaceArea);
+  if (ownStep) surface_.EndAction();
+}
+
+void Overlay::RepaintFromBackground(const QRect& surfaceArea) {
+  // Outside any step, the change ends the history.
+  surface_.EndAction();
+  surface_.ShowBackground(state.FBackground, surfaceArea);
+}
+
+void Overlay::Undo() {
+  if (state.FDragging == 1) return;
+  surface_.Undo();
+}
+
+void Overlay::Redo() {
+  if (state.FDragging == 1) return;
+  surface_.Redo();
 }
 
 void Overlay::DrawBackground() {
@@ -142,6 +164,9 @@ void Overlay::CaptureBackground() {
   // The toolkit may not have told of a change yet; a picture of the old screen would be wrong.
   FollowScreens();
   PendingCapture file = potrina::CaptureBackground(state, *screen_, workingFiles);
+  // The annotations are in the background now: an undo would leave them there for the eraser to bring
+  // back.
+  surface_.ClearHistory();
   surface_.NewBackground(state.FBackground);
   // The background is never drawn on, so the writing thread may share it.
   writes_.Post([file = std::move(file), picture = state.FBackground]() mutable { file.Write(picture); });
@@ -189,14 +214,26 @@ void Overlay::SaveFullScreen() {
   potrina::SaveFullScreen(state, *screen_);
 }
 
+// One step, so that a clear by mistake can be taken back.
 void Overlay::N3Click() {
   AwaitWorkingFiles();
   LoadInitialScreen(state, workingFiles);
   surface_.NewBackground(state.FBackground);
+  const bool ownStep = !surface_.History().InAction();
+  surface_.BeginAction();
   canvas.Draw(0, 0, state.FBackground);
+  if (ownStep) surface_.EndAction();
 }
 
 void Overlay::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  // A press is a step: to its release when it starts a drag, else (a stamp, the menu) at once.
+  surface_.BeginAction();
+  struct EndUnlessDragging {
+    Overlay& overlay;
+    ~EndUnlessDragging() {
+      if (overlay.state.FDragging != 1) overlay.surface_.EndAction();
+    }
+  } end{*this};
   gestures_.FormMouseDown(button, shift, x, y);
 }
 
@@ -205,6 +242,12 @@ void Overlay::FormMouseMove(TShiftState shift, int x, int y) {
 }
 
 void Overlay::FormMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  struct End {
+    Overlay& overlay;
+    ~End() {
+      if (overlay.state.FDragging != 1) overlay.surface_.EndAction();
+    }
+  } end{*this};
   gestures_.FormMouseUp(button, shift, x, y);
 }
 
@@ -220,6 +263,9 @@ void Overlay::PopupMenu(int x, int y) {
 void Overlay::PopupMenu1Popup() {
   if (eraserBlock_) eraserBlock_->Park();
   popupMenu1_->CheckColour(state.FMarkerColor);
+  // The press that opened the menu ends its step here (parking may have erased): the items run after it.
+  surface_.EndAction();
+  popupMenu1_->EnableHistory(surface_.History().CanUndo(), surface_.History().CanRedo());
 }
 
 void Overlay::N8Click() {
@@ -254,6 +300,12 @@ void Overlay::FormKeyDown(std::uint16_t key, TShiftState shift) {
       break;
     case KeyCommand::TextEntry:
       TextEntry();
+      break;
+    case KeyCommand::Undo:
+      Undo();
+      break;
+    case KeyCommand::Redo:
+      Redo();
       break;
     case KeyCommand::None:
       break;
@@ -351,7 +403,7 @@ void Overlay::showEvent(QShowEvent* event) {
     if (QWindow* window = windowHandle()) platform_.windows->KeepOutOfTaskbar(window);
     platform_.windows->HoldAltDrags();
     // Shown again means repainted: the background, without what was drawn before.
-    InvalidateArea(Surface().rect());
+    RepaintFromBackground(Surface().rect());
   });
 }
 

@@ -79,8 +79,15 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   const QImage& Surface() const { return surface_.Picture(); }
   const ShownSurface& Shown() const { return surface_; }
 
-  // The repaint: the area gets the background picture again, or the window colour without one.
+  // The repaint: the area gets the background picture again, or the window colour without one. The
+  // eraser's: a step to take back, of its own unless an action is running.
   void InvalidateArea(const QRect& surfaceArea) override;
+  void ActionStarts() override { surface_.BeginAction(); }
+  void ActionEnds() override { surface_.EndAction(); }
+  // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z): the last action taken back, or done again. Nothing while a
+  // gesture runs.
+  void Undo();
+  void Redo();
   // The whole background drawn over the surface, as the canvas draws a picture.
   void DrawBackground();
   // Sends drawing not yet on screen to the display, so that a grab sees it.
@@ -138,6 +145,8 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   void PopupMenu(int x, int y) override;
 
   void Press(QMouseEvent* event, TShiftState extra);
+  // Not a step: what it replaces cannot be brought back.
+  void RepaintFromBackground(const QRect& surfaceArea);
   QPoint ToSurface(const QMouseEvent* event) const;
 
   Platform& platform_;

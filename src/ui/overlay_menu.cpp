@@ -77,10 +77,18 @@ OverlayMenu::OverlayMenu(QWidget* parent, Handlers handlers) : QMenu(parent), ha
   AddSeparator(this, "N6");
   AddItem(this, "N8", QStringLiteral("消しゴム"), handlers_.eraser);
   AddSeparator(this, "N1");
+  // The keys show in the menu's key column; the overlay itself takes them.
+  AddItem(this, "MenuUndo", QStringLiteral("元に戻す\tCtrl+Z"), handlers_.undo);
+  AddItem(this, "MenuRedo", QStringLiteral("やり直す\tCtrl+Y"), handlers_.redo);
   AddItem(this, "N3", QStringLiteral("初期画面にする"), handlers_.initialScreen);
   AddItem(this, "N4", QStringLiteral("常駐する"), handlers_.resident);
   AddSeparator(this, "N2");
   AddItem(this, "K2", QStringLiteral("ポトリナの終了"), handlers_.exit);
+}
+
+void OverlayMenu::EnableHistory(bool canUndo, bool canRedo) {
+  findChild<QAction*>(QStringLiteral("MenuUndo"))->setEnabled(canUndo);
+  findChild<QAction*>(QStringLiteral("MenuRedo"))->setEnabled(canRedo);
 }
 
 void OverlayMenu::CheckColour(TColor value) {

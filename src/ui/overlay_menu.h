@@ -20,6 +20,8 @@ class OverlayMenu : public QMenu {
     std::function<void(TColor)> colour;   // N13 … N26
     std::function<void(int)> size;        // N28 … N401
     std::function<void()> eraser;         // N8
+    std::function<void()> undo;           // MenuUndo
+    std::function<void()> redo;           // MenuRedo
     std::function<void()> initialScreen;  // N3
     std::function<void()> resident;       // N4
     std::function<void()> exit;           // K2
@@ -30,6 +32,8 @@ class OverlayMenu : public QMenu {
   // Marks the colour item of this value, taking the mark from the others; no mark changes for a colour
   // that is not in the palette.
   void CheckColour(TColor value);
+  // Greyed when there is nothing to take back or do again.
+  void EnableHistory(bool canUndo, bool canRedo);
 
  private:
   Handlers handlers_;

@@ -14,7 +14,7 @@ ShownSurface::ShownSurface(QWidget& window, DirectPainting* painting, const Scre
     : window_(window), painting_(painting), mapping_(mapping) {}
 
 void ShownSurface::DrawnBy(Canvas& canvas) {
-  canvas.BeforeChange = [this] { BeforeDrawing(); };
+  canvas.BeforeChange = [this](const QRect& area) { BeforeDrawing(area); };
   canvas.OnChanged = [this](const QRect& area) { Drawn(area); };
 }
 
@@ -28,6 +28,7 @@ void ShownSurface::Resize(QSize size) {
   }
   picture_ = std::move(resized);
   showsBackground_ = false;
+  history_.Clear();
 }
 
 void ShownSurface::NewBackground(QImage& background) {
@@ -40,11 +41,12 @@ void ShownSurface::NewBackground(QImage& background) {
   if (copy.isNull()) return;
   picture_ = std::exchange(background, std::move(copy));
   showsBackground_ = true;
+  history_.Clear();
 }
 
 void ShownSurface::ShowBackground(const QImage& background, const QRect& area) {
   if (!showsBackground_) {
-    BeforeDrawing();
+    BeforeDrawing(area);
     RepaintArea(picture_, background, area, ToQColor(clBtnFace));
   }
   Schedule(area & picture_.rect());
@@ -52,7 +54,7 @@ void ShownSurface::ShowBackground(const QImage& background, const QRect& area) {
 
 void ShownSurface::DrawBackground(const QImage& background) {
   if (showsBackground_ || background.isNull()) return;
-  BeforeDrawing();
+  BeforeDrawing(background.rect());
   {
     QPainter painter(&picture_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -63,6 +65,34 @@ void ShownSurface::DrawBackground(const QImage& background) {
 
 void ShownSurface::BeforeDrawing() {
   if (painting_) painting_->AwaitReads();
+}
+
+void ShownSurface::BeforeDrawing(const QRect& area) {
+  BeforeDrawing();
+  if (history_.InAction())
+    history_.Keep(picture_, area);
+  else
+    history_.Clear();
+}
+
+bool ShownSurface::Undo() {
+  BeforeDrawing();
+  const QRegion areas = history_.Undo(picture_);
+  Swapped(areas);
+  return !areas.isEmpty();
+}
+
+bool ShownSurface::Redo() {
+  BeforeDrawing();
+  const QRegion areas = history_.Redo(picture_);
+  Swapped(areas);
+  return !areas.isEmpty();
+}
+
+void ShownSurface::Swapped(const QRegion& areas) {
+  if (areas.isEmpty()) return;
+  showsBackground_ = false;
+  for (const QRect& area : areas) Schedule(area);
 }
 
 void ShownSurface::Drawn(const QRect& area) {

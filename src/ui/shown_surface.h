@@ -5,6 +5,7 @@
 #include <QRegion>
 
 #include "core/canvas.h"
+#include "core/surface_history.h"
 #include "platform/direct_painting.h"
 #include "platform/screen_mapping.h"
 
@@ -51,9 +52,23 @@ class ShownSurface {
   // Nothing was drawn since the picture became a copy of the background.
   bool ShowsBackground() const { return showsBackground_; }
 
+  // What the picture's changes can be taken back by. An action (a gesture from press to release, an
+  // eraser drag, back to the initial screen) is one step; a change outside any action (a repaint when
+  // the window is shown again) ends the history, as a new background does.
+  void BeginAction() { history_.Begin(); }
+  void EndAction() { history_.End(picture_); }
+  // Nothing while an action has changed something already; true when the picture changed.
+  bool Undo();
+  bool Redo();
+  void ClearHistory() { history_.Clear(); }
+  const SurfaceHistory& History() const { return history_; }
+
  private:
   // The picture is about to be written: what was sent the display must have been read.
   void BeforeDrawing();
+  // The same for the area, which the history keeps first.
+  void BeforeDrawing(const QRect& area);
+  void Swapped(const QRegion& areas);
   // The area was drawn on: the window shows it at its next painting.
   void Drawn(const QRect& area);
   void Schedule(const QRect& area);
@@ -65,6 +80,7 @@ class ShownSurface {
   // What the window has yet to paint, in its units.
   QRegion unpainted_;
   bool showsBackground_ = false;
+  SurfaceHistory history_;
 };
 
 }  // namespace potrina

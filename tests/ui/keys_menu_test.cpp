@@ -103,9 +103,11 @@ class KeysMenuTest : public OverlayTestBase {
       names << a->objectName();
       captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
     }
-    QCOMPARE(names, (QStringList{"K3", "N10", "N27", "N6", "N8", "N1", "N3", "N4", "N2", "K2"}));
-    QCOMPARE(captions, (QStringList{"ポトリナの設定", "色", "サイズ", "-", "消しゴム", "-", "初期画面にする",
-                                    "常駐する", "-", "ポトリナの終了"}));
+    QCOMPARE(names, (QStringList{"K3", "N10", "N27", "N6", "N8", "N1", "MenuUndo", "MenuRedo", "N3", "N4",
+                                 "N2", "K2"}));
+    QCOMPARE(captions,
+             (QStringList{"ポトリナの設定", "色", "サイズ", "-", "消しゴム", "-", "元に戻す\tCtrl+Z",
+                          "やり直す\tCtrl+Y", "初期画面にする", "常駐する", "-", "ポトリナの終了"}));
 
     const QList<QAction*> colours = menu->findChild<QAction*>("N10")->menu()->actions();
     QStringList colourNames;
