@@ -15,6 +15,7 @@
 #include "core/overlay_state.h"
 #include "core/picture_files.h"
 #include "core/screen_grab.h"
+#include "core/surface_history.h"
 #include "core/working_files.h"
 #include "platform/platform.h"
 
@@ -56,6 +57,50 @@ class BandMoves final : public potrina::GestureHost {
   QPoint far_;
 };
 
+// One whole gesture from press to release, as the overlay runs it, with or without the history that
+// keeps what the gesture changes.
+class WholeAction final : public potrina::GestureHost {
+ public:
+  WholeAction(QSize screen, potrina::TShiftState tool, std::vector<QPoint> path, bool keepHistory)
+      : surface_(screen, QImage::Format_RGB32), tool_(tool), path_(std::move(path)) {
+    surface_.fill(Qt::white);
+    state_.FPenWidth = 5;
+    state_.FMarker = false;
+    state_.FPenColor = 0x00FF0000;  // blue
+    state_.FPenMode = potrina::pmCopy;
+    canvas_.Brush.Style = potrina::bsClear;
+    if (keepHistory) canvas_.BeforeChange = [this](const QRect& area) { history_.Keep(surface_, area); };
+  }
+  void Run() {
+    history_.Clear();
+    // Alternating colours, so that every run changes every pixel it draws.
+    state_.FPenColor ^= 0x00FFFF;
+    history_.Begin();
+    gestures_.FormMouseDown(potrina::mbLeft, tool_, path_.front().x(), path_.front().y());
+    for (const QPoint& p : path_) gestures_.FormMouseMove(tool_, p.x(), p.y());
+    gestures_.FormMouseUp(potrina::mbLeft, tool_, path_.back().x(), path_.back().y());
+    history_.End(surface_);
+  }
+  // Ctrl+Z and Ctrl+Y of the last run: two swaps.
+  void UndoRedo() {
+    history_.Undo(surface_);
+    history_.Redo(surface_);
+  }
+
+ private:
+  void SetCursor(potrina::TCursor) override {}
+  void PopupMenu(int, int) override {}
+  void SaveRegionCapture(int, int) override {}
+
+  QImage surface_;
+  potrina::TShiftState tool_;
+  std::vector<QPoint> path_;
+  potrina::OverlayState state_;
+  potrina::Canvas canvas_{&surface_};
+  potrina::Gestures gestures_{state_, canvas_, *this};
+  potrina::SurfaceHistory history_;
+};
+
 struct Spread {
   double median, min, max;
 };
@@ -88,8 +133,7 @@ int main(int argc, char* argv[]) {
 
   std::vector<Case> cases = {
       {"GrabScreen", [&] { potrina::GrabScreen(screen); }},
-      {"CaptureBackground",
-       [&] { potrina::CaptureBackground(state, screen, {}).Write(state.FBackground); }},
+      {"CaptureBackground", [&] { potrina::CaptureBackground(state, screen, {}).Write(state.FBackground); }},
       {"SaveFullScreen JPEG",
        [&] {
          state.FSaveAsJpeg = true;
@@ -110,6 +154,21 @@ int main(int argc, char* argv[]) {
   cases.push_back({"band move: line, corner to corner", [&] { line.Move(); }, 50});
   cases.push_back({"band move: rectangle, whole screen", [&] { rectangle.Move(); }, 50});
   cases.push_back({"band move: ellipse, whole screen", [&] { ellipse.Move(); }, 50});
+
+  // What an action's history costs beside the action itself.
+  const std::vector<QPoint> wholeScreen{{0, 0}, QPoint(size.width() / 2, size.height() / 2), corner};
+  std::vector<QPoint> longStroke;
+  for (int i = 0; i <= 40; ++i)
+    longStroke.emplace_back(i * (size.width() - 1) / 40, (i % 2) ? size.height() - 1 : 0);
+  WholeAction rectangleAlone(size, potrina::ssAlt | potrina::ssLeft, wholeScreen, false);
+  WholeAction rectangleKept(size, potrina::ssAlt | potrina::ssLeft, wholeScreen, true);
+  WholeAction strokeAlone(size, potrina::ssLeft, longStroke, false);
+  WholeAction strokeKept(size, potrina::ssLeft, longStroke, true);
+  cases.push_back({"action: rectangle, whole screen", [&] { rectangleAlone.Run(); }});
+  cases.push_back({"action: rectangle, whole screen, with its history", [&] { rectangleKept.Run(); }});
+  cases.push_back({"action: long stroke, 40 screen heights", [&] { strokeAlone.Run(); }});
+  cases.push_back({"action: long stroke, 40 screen heights, with its history", [&] { strokeKept.Run(); }});
+  cases.push_back({"Ctrl+Z then Ctrl+Y of the long stroke (pixels swapped)", [&] { strokeKept.UndoRedo(); }});
 
   for (const Case& c : cases) {
     const Spread ms = Milliseconds(c, repetitions);

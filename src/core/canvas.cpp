@@ -103,7 +103,7 @@ void Canvas::Changing(const QRect& area) const {
 
 void Canvas::ChangingAlong(std::span<const QPoint> path, Outline outline, int grow) const {
   if (!BeforeChange || path.empty()) return;
-  constexpr double kPiece = 48.0;
+  constexpr double kPiece = 16.0;
   const std::size_t ends = outline == Outline::Closed ? path.size() : path.size() - 1;
   if (ends == 0) Changing(QRect(path.front(), path.front()).adjusted(-grow, -grow, grow, grow));
   for (std::size_t i = 0; i < ends; ++i) {
@@ -147,7 +147,8 @@ void Canvas::LineTo(int x, int y) {
   if (from == to) return;
 
   const std::array<QPoint, 2> path{from, to};
-  ChangingAlong(path, Outline::Open, DrawingWidth() + 1);
+  // Round or flat ends and round joins reach half the width from the path.
+  ChangingAlong(path, Outline::Open, DrawingWidth() / 2 + 2);
   QPainter painter;
   if (BeginFigure(painter, Outline::Open)) {
     painter.drawLine(from, to);

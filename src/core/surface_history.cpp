@@ -1,5 +1,7 @@
 #include "core/surface_history.h"
 
+#include "core/full_screen_image.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -7,54 +9,70 @@
 namespace potrina {
 namespace {
 
-bool SamePixels(const QImage& picture, const QRect& area, const QImage& kept) {
-  const std::size_t row = std::size_t(area.width()) * 4;
-  for (int y = 0; y < area.height(); ++y)
-    if (std::memcmp(picture.constScanLine(area.y() + y) + std::size_t(area.x()) * 4, kept.constScanLine(y),
-                    row) != 0)
-      return false;
-  return true;
+constexpr int kUnit = SurfaceHistory::kUnit;
+// Swapped areas are reported in blocks of this size.
+constexpr QSize kReportSize(64, 16);
+
+std::uint32_t* Row(QImage& picture, int y) {
+  return reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+}
+const std::uint32_t* Row(const QImage& picture, int y) {
+  return reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y));
 }
 
 }  // namespace
 
 std::size_t SurfaceHistory::BytesOf(const Step& step) {
-  std::size_t bytes = 0;
-  for (const Tile& tile : step.tiles) bytes += std::size_t(tile.pixels.sizeInBytes());
-  return bytes;
+  return step.runs.size() * sizeof(Run) + step.pixels.size() * 4;
+}
+
+std::size_t SurfaceHistory::BytesOf(const KeptStep& step) {
+  return step.runs.size() * sizeof(Run) + std::size_t(step.pixels.sizeInBytes());
 }
 
 void SurfaceHistory::Begin() {
   if (open_) return;
   open_ = true;
   overflowed_ = false;
-  current_ = Step{};
+  ForgetCurrent();
+}
+
+// Emptied, its memory kept: the next action writes into pages already in place.
+void SurfaceHistory::ForgetCurrent() {
+  current_.runs.clear();
+  current_.pixels.clear();
 }
 
 void SurfaceHistory::Keep(const QImage& picture, const QRect& area) {
   if (!open_ || overflowed_) return;
   const QRect clipped = area & picture.rect();
   if (clipped.isEmpty()) return;
-  if (current_.kept.empty()) {
+  if (picture.depth() != 32 || picture.width() > 0xFFFF * kUnit) return Overflow();
+  const int columns = (picture.width() + kUnit - 1) / kUnit;
+  if (current_.runs.empty()) {
     // The first change of a new action: what could be redone is gone.
     DropRedo();
-    current_.columns = (picture.width() + kTile - 1) / kTile;
-    current_.kept.assign(std::size_t(current_.columns) * std::size_t((picture.height() + kTile - 1) / kTile),
-                         false);
+    kept_.assign(std::size_t(columns) * std::size_t(picture.height()), false);
   }
-  for (int ty = clipped.top() / kTile; ty <= clipped.bottom() / kTile; ++ty) {
-    for (int tx = clipped.left() / kTile; tx <= clipped.right() / kTile; ++tx) {
-      const std::size_t index = std::size_t(ty) * std::size_t(current_.columns) + std::size_t(tx);
-      if (index >= current_.kept.size() || current_.kept[index]) continue;
-      current_.kept[index] = true;
-      const QRect tile = QRect(tx * kTile, ty * kTile, kTile, kTile) & picture.rect();
-      QImage pixels = picture.copy(tile);
-      if (pixels.isNull()) return Overflow();
-      bytes_ += std::size_t(pixels.sizeInBytes());
-      current_.tiles.push_back({tile, std::move(pixels)});
-      while (bytes_ > budget_ && done_ > 0) DropOldest();
-      if (bytes_ > budget_) return Overflow();
+  const int first = clipped.left() / kUnit;
+  const int last = clipped.right() / kUnit;
+  for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+    const std::size_t rowStart = std::size_t(y) * std::size_t(columns);
+    for (int unit = first; unit <= last; ++unit) {
+      if (kept_[rowStart + std::size_t(unit)]) continue;
+      int end = unit;
+      while (end <= last && !kept_[rowStart + std::size_t(end)]) kept_[rowStart + std::size_t(end++)] = true;
+      const int x = unit * kUnit;
+      const int count = std::min(end * kUnit, picture.width()) - x;
+      current_.runs.push_back({std::uint32_t(y), std::uint16_t(unit), std::uint16_t(end - unit)});
+      const std::size_t at = current_.pixels.size();
+      current_.pixels.resize(at + std::size_t(count));
+      std::memcpy(current_.pixels.data() + at, Row(picture, y) + x, std::size_t(count) * 4);
+      bytes_ += sizeof(Run) + std::size_t(count) * 4;
+      unit = end;
     }
+    while (bytes_ > budget_ && done_ > 0) DropOldest();
+    if (bytes_ > budget_) return Overflow();
   }
 }
 
@@ -63,7 +81,7 @@ void SurfaceHistory::Overflow() {
   bytes_ = 0;
   steps_.clear();
   done_ = 0;
-  current_ = Step{};
+  ForgetCurrent();
   overflowed_ = true;
 }
 
@@ -74,31 +92,93 @@ void SurfaceHistory::End(const QImage& picture) {
     overflowed_ = false;
     return;
   }
-  // Tiles a band passed over and left as they were are no part of the step.
-  std::vector<Tile> changed;
-  for (Tile& tile : current_.tiles) {
-    if (SamePixels(picture, tile.area, tile.pixels))
-      bytes_ -= std::size_t(tile.pixels.sizeInBytes());
-    else
-      changed.push_back(std::move(tile));
+  // Pieces a band passed over and left as they were are no part of the step.
+  KeptStep step;
+  sources_.clear();
+  std::size_t count = 0;
+  std::size_t source = 0;
+  for (const Run& run : current_.runs) {
+    const std::uint32_t* row = Row(picture, int(run.y));
+    bool open = false;
+    for (int unit = run.unit; unit < run.unit + run.units; ++unit) {
+      const int x = unit * kUnit;
+      const int pixels = std::min(kUnit, picture.width() - x);
+      const bool changed =
+          std::memcmp(row + x, current_.pixels.data() + source, std::size_t(pixels) * 4) != 0;
+      if (changed && open) {
+        ++step.runs.back().units;
+      } else if (changed) {
+        step.runs.push_back({run.y, std::uint16_t(unit), 1});
+        sources_.push_back(source);
+      }
+      if (changed) count += std::size_t(pixels);
+      open = changed;
+      source += std::size_t(pixels);
+    }
   }
-  current_ = Step{};
-  if (changed.empty()) return;
-  steps_.push_back(Step{std::move(changed), {}, 0});
+  bytes_ -= BytesOf(current_);
+  if (!step.runs.empty()) {
+    // One block; the last of its rows is filled only in part.
+    const int width = int(std::min<std::size_t>(count, 1024));
+    step.pixels =
+        NewFullScreenImage(QSize(width, int((count + std::size_t(width) - 1) / std::size_t(width))));
+    if (step.pixels.isNull()) {
+      ForgetCurrent();
+      Clear();
+      return;
+    }
+    auto* to = reinterpret_cast<std::uint32_t*>(step.pixels.bits());
+    for (std::size_t i = 0; i < step.runs.size(); ++i) {
+      const Run& run = step.runs[i];
+      const int x = run.unit * kUnit;
+      const std::size_t pixels = std::size_t(std::min((run.unit + run.units) * kUnit, picture.width()) - x);
+      std::memcpy(to, current_.pixels.data() + sources_[i], pixels * 4);
+      to += pixels;
+    }
+  }
+  ForgetCurrent();
+  if (step.runs.empty()) return;
+  bytes_ += BytesOf(step);
+  steps_.push_back(std::move(step));
   done_ = steps_.size();
   while (steps_.size() > maxSteps_) DropOldest();
+  while (bytes_ > budget_ && done_ > 1) DropOldest();
+  if (bytes_ > budget_) Clear();
 }
 
-QRegion SurfaceHistory::Swap(Step& step, QImage& picture) {
-  QRegion changed;
-  for (Tile& tile : step.tiles) {
-    const std::size_t row = std::size_t(tile.area.width()) * 4;
-    for (int y = 0; y < tile.area.height(); ++y)
-      std::swap_ranges(picture.scanLine(tile.area.y() + y) + std::size_t(tile.area.x()) * 4,
-                       picture.scanLine(tile.area.y() + y) + std::size_t(tile.area.x()) * 4 + row,
-                       tile.pixels.scanLine(y));
-    changed += tile.area;
+QRegion SurfaceHistory::Swap(KeptStep& step, QImage& picture) const {
+  // What changed, in blocks, so that the repaint is a few rectangles rather than one per piece.
+  const int blockColumns = (picture.width() + kReportSize.width() - 1) / kReportSize.width();
+  const int blockRows = (picture.height() + kReportSize.height() - 1) / kReportSize.height();
+  std::vector<bool> touched(std::size_t(blockColumns) * std::size_t(blockRows), false);
+  auto* kept = reinterpret_cast<std::uint32_t*>(step.pixels.bits());
+  for (const Run& run : step.runs) {
+    const int x = run.unit * kUnit;
+    const int count = std::min((run.unit + run.units) * kUnit, picture.width()) - x;
+    std::uint32_t* row = Row(picture, int(run.y)) + x;
+    std::swap_ranges(row, row + count, kept);
+    kept += count;
+    const std::size_t blockRow =
+        std::size_t(run.y) / std::size_t(kReportSize.height()) * std::size_t(blockColumns);
+    for (int bx = x / kReportSize.width(); bx <= (x + count - 1) / kReportSize.width(); ++bx)
+      touched[blockRow + std::size_t(bx)] = true;
   }
+  // Runs along each row of blocks: sorted and banded, as a region is made of.
+  std::vector<QRect> runs;
+  for (int by = 0; by < blockRows; ++by)
+    for (int bx = 0; bx < blockColumns; ++bx) {
+      if (!touched[std::size_t(by) * std::size_t(blockColumns) + std::size_t(bx)]) continue;
+      int end = bx;
+      while (end + 1 < blockColumns &&
+             touched[std::size_t(by) * std::size_t(blockColumns) + std::size_t(end + 1)])
+        ++end;
+      runs.push_back(QRect(bx * kReportSize.width(), by * kReportSize.height(),
+                           (end - bx + 1) * kReportSize.width(), kReportSize.height()) &
+                     picture.rect());
+      bx = end;
+    }
+  QRegion changed;
+  changed.setRects(runs.data(), int(runs.size()));
   return changed;
 }
 
@@ -130,10 +210,8 @@ void SurfaceHistory::Clear() {
   steps_.clear();
   done_ = 0;
   bytes_ = 0;
-  if (open_) {
-    current_ = Step{};
-    // Later changes of the open action are kept afresh, against the picture as it is now.
-  }
+  // The open action keeps its later changes afresh, against the picture as it is now.
+  ForgetCurrent();
 }
 
 }  // namespace potrina

@@ -4,20 +4,23 @@
 #include <QRect>
 #include <QRegion>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
 namespace potrina {
 
-// Taking back what the user drew, without a list of figures: before an action first changes a tile of
-// the picture, that tile's pixels are kept; undoing swaps them back, redoing swaps again. The steps stay
-// within a memory budget and a step count, the oldest going first. A step that cannot be kept whole
-// ends the history: a partial one would bring back pixels of a later state.
+// Taking back what the user drew, without a list of figures: before an action first changes a piece of
+// the picture (kUnit pixels of one row), that piece's pixels are kept, runs of pieces together; undoing swaps
+// them back, redoing swaps again. Pieces this small keep little more than a figure's own pixels, even for a
+// thin outline over the whole screen. The steps stay within a memory budget and a step count, the oldest
+// going first. A step that cannot be kept whole ends the history: a partial one would bring back pixels of a
+// later state. The picture is 32 bits per pixel.
 class SurfaceHistory {
  public:
   static constexpr std::size_t kDefaultBudget = std::size_t(64) << 20;
   static constexpr std::size_t kDefaultSteps = 100;
-  static constexpr int kTile = 64;
+  static constexpr int kUnit = 8;
 
   explicit SurfaceHistory(std::size_t budgetBytes = kDefaultBudget, std::size_t maxSteps = kDefaultSteps)
       : budget_(budgetBytes), maxSteps_(maxSteps) {}
@@ -28,47 +31,60 @@ class SurfaceHistory {
   void End(const QImage& picture);
   bool InAction() const { return open_; }
   // Whether the open action has kept anything yet.
-  bool ActionChangedAnything() const { return !current_.tiles.empty() || overflowed_; }
+  bool ActionChangedAnything() const { return !current_.runs.empty() || overflowed_; }
 
   // The area of the picture is about to be written by the open action.
   void Keep(const QImage& picture, const QRect& area);
 
   bool CanUndo() const { return done_ > 0; }
   bool CanRedo() const { return done_ < steps_.size(); }
-  // The areas the swap changed; empty when there was nothing to do.
+  // The areas the swap changed (in blocks of whole pieces); empty when there was nothing to do.
   QRegion Undo(QImage& picture);
   QRegion Redo(QImage& picture);
 
   // The picture changed in a way no step holds: nothing before it can be brought back.
   void Clear();
 
-  // Pixels held, in bytes, the open action's included.
+  // What the steps hold, in bytes, the open action's included.
   std::size_t Bytes() const { return bytes_; }
   std::size_t Steps() const { return steps_.size(); }
 
  private:
-  struct Tile {
-    QRect area;
-    QImage pixels;
+  // Pieces [unit, unit + units) of one row, their pixels next in the step's pixels.
+  struct Run {
+    std::uint32_t y;
+    std::uint16_t unit;
+    std::uint16_t units;
   };
   struct Step {
-    std::vector<Tile> tiles;
-    std::vector<bool> kept;  // by tile index on the grid, for the open action
-    int columns = 0;
+    std::vector<Run> runs;
+    std::vector<std::uint32_t> pixels;
+  };
+  // A step as kept: its pixels in one block, on huge pages where it is large, so that keeping a big
+  // step costs a few page faults rather than one per 4 KiB.
+  struct KeptStep {
+    std::vector<Run> runs;
+    QImage pixels;
   };
 
-  QRegion Swap(Step& step, QImage& picture);
+  QRegion Swap(KeptStep& step, QImage& picture) const;
   void DropRedo();
   void DropOldest();
   void Overflow();
+  void ForgetCurrent();
   static std::size_t BytesOf(const Step& step);
+  static std::size_t BytesOf(const KeptStep& step);
 
   std::size_t budget_;
   std::size_t maxSteps_;
-  std::deque<Step> steps_;
+  std::deque<KeptStep> steps_;
   // Steps before this index are done (can be undone); the rest can be redone.
   std::size_t done_ = 0;
   Step current_;
+  // Where each run of the step being made starts in current_.pixels.
+  std::vector<std::size_t> sources_;
+  // Pieces the open action has kept, by piece number.
+  std::vector<bool> kept_;
   bool open_ = false;
   // The open action outgrew the budget: at its end nothing is left to take back.
   bool overflowed_ = false;

@@ -63,6 +63,31 @@ TEST_F(OverlayOnX, LeftDragDrawsAOnePixelMarkerStroke) {
   EXPECT_EQ(after.pixel(300, 250), before.pixel(300, 250));
 }
 
+// A stroke drawn by mistake goes with Ctrl+Z, exactly, and comes back with Ctrl+Y.
+TEST_F(OverlayOnX, CtrlZTakesBackTheLastStrokesAndCtrlYBringsThemBack) {
+  Start();
+  const QImage before = Shot();
+  const int rows[] = {150, 250, 350};
+  for (int y : rows) {
+    LeftDrag({{200, y}, {500, y}});
+    ASSERT_TRUE(WaitUntil([&] { return Shot().pixel(350, y) != before.pixel(350, y); })) << y;
+  }
+  const QImage three = Shot();
+  const auto strokesShown = [&](int count) {
+    const QImage now = Shot();
+    for (int i = 0; i < 3; ++i)
+      if ((now.pixel(350, rows[i]) == three.pixel(350, rows[i])) != (i < count)) return false;
+    return true;
+  };
+  ASSERT_EQ(RunTool("xdotool", {"key", "ctrl+z", "ctrl+z"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return strokesShown(1); })) << "not one stroke left";
+  // Where they were, the desktop as it was, to the pixel.
+  EXPECT_TRUE(Shot(QRect(150, 230, 400, 140)) == before.copy(150, 230, 400, 140));
+
+  ASSERT_EQ(RunTool("xdotool", {"key", "ctrl+y"}), 0);
+  EXPECT_TRUE(WaitUntil([&] { return strokesShown(2); })) << "the second stroke did not come back";
+}
+
 // Openbox binds Alt+left to moving a window and Alt+right to resizing it; the overlay must get them.
 TEST_F(OverlayOnX, AltLeftDragDrawsARectangleUnderAWindowManagerThatMovesWindowsWithIt) {
   Start();

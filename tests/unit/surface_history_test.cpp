@@ -7,9 +7,10 @@
 namespace potrina {
 namespace {
 
-constexpr int kTile = SurfaceHistory::kTile;
-// One tile's pixels as the history holds them.
-constexpr std::size_t kTileBytes = std::size_t(kTile) * kTile * 4;
+// Pictures are laid out in these, as a grid's cells; the history keeps pieces of one row of a cell.
+constexpr int kTile = 64;
+// What a run of a cell's row costs the history: its pixels and where they go.
+constexpr std::size_t kRowBytes = kTile * 4 + 8;
 
 QImage Picture(QSize size = QSize(10 * kTile, 6 * kTile)) {
   QImage picture(size, QImage::Format_RGB32);
@@ -63,7 +64,7 @@ TEST(SurfaceHistory, ANewActionDropsWhatCouldBeRedoneAndAnUnchangedOneIsNoStep) 
   Fill(history, picture, QRect(0, 200, 10, 10));
   EXPECT_FALSE(history.CanRedo());
   EXPECT_EQ(history.Steps(), 2u);
-  EXPECT_EQ(history.Bytes(), 2 * kTileBytes);
+  EXPECT_EQ(history.Bytes(), 2 * 10 * (2 * SurfaceHistory::kUnit * 4 + 8));  // ten rows of two pieces
 }
 
 TEST(SurfaceHistory, WhileAnActionHasChangedSomethingNothingIsTakenBack) {
@@ -83,14 +84,14 @@ TEST(SurfaceHistory, WhileAnActionHasChangedSomethingNothingIsTakenBack) {
 // back pixels of a state that no longer leads to this one.
 TEST(SurfaceHistory, TheBudgetDropsTheOldestAndAStepTooLargeEndsTheHistory) {
   QImage picture = Picture();
-  SurfaceHistory history(5 * kTileBytes, 3);
+  SurfaceHistory history(5 * kRowBytes, 3);
   const std::vector<QRect> twoTiles{QRect(0, 0, 2 * kTile, 1), QRect(0, kTile, 2 * kTile, 1),
                                     QRect(0, 2 * kTile, 2 * kTile, 1)};
   std::vector<QImage> states{picture.copy()};
   for (const QRect& area : twoTiles) {
     Fill(history, picture, area);
     states.push_back(picture.copy());
-    EXPECT_LE(history.Bytes(), 5 * kTileBytes);
+    EXPECT_LE(history.Bytes(), 5 * kRowBytes);
   }
   EXPECT_EQ(history.Steps(), 2u);  // the first went for the third
   history.Undo(picture);
@@ -101,14 +102,14 @@ TEST(SurfaceHistory, TheBudgetDropsTheOldestAndAStepTooLargeEndsTheHistory) {
   history.Redo(picture);
 
   // Four steps of one tile: the count, not the bytes, drops the oldest.
-  SurfaceHistory counted(100 * kTileBytes, 3);
+  SurfaceHistory counted(100 * kRowBytes, 3);
   for (int i = 0; i < 4; ++i) Fill(counted, picture, QRect(i * kTile, 0, 1, 1), qRgb(0, 0, 255));
   EXPECT_EQ(counted.Steps(), 3u);
 
   // Six tiles at once: more than the budget.
   history.Begin();
   history.Keep(picture, QRect(0, 3 * kTile, 6 * kTile, 1));
-  EXPECT_LE(history.Bytes(), 5 * kTileBytes);
+  EXPECT_LE(history.Bytes(), 5 * kRowBytes);
   QPainter(&picture).fillRect(QRect(0, 3 * kTile, 6 * kTile, 1), Qt::black);
   history.End(picture);
   EXPECT_FALSE(history.CanUndo());
@@ -118,12 +119,15 @@ TEST(SurfaceHistory, TheBudgetDropsTheOldestAndAStepTooLargeEndsTheHistory) {
   EXPECT_TRUE(history.CanUndo());
 }
 
-TEST(SurfaceHistory, ClearedNothingIsLeftAndPartialTilesAtTheEdgesSwapWhole) {
+TEST(SurfaceHistory, ClearedNothingIsLeftAndPiecesCutByTheEdgeSwapExactly) {
   QImage picture = Picture(QSize(kTile + 7, kTile + 3));
   SurfaceHistory history;
   const QImage before = picture.copy();
   Fill(history, picture, picture.rect());
-  EXPECT_EQ(history.Bytes(), std::size_t(picture.sizeInBytes()));
+  // A run a row with exactly its pixels, in rows of 1024 pixels, the last one partly filled.
+  const std::size_t exact = std::size_t(picture.height()) * (std::size_t(picture.width()) * 4 + 8);
+  EXPECT_GE(history.Bytes(), exact);
+  EXPECT_LT(history.Bytes(), exact + 1024 * 4);
   history.Undo(picture);
   EXPECT_TRUE(picture == before);
   history.Clear();
