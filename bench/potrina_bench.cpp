@@ -69,7 +69,10 @@ class WholeAction final : public potrina::GestureHost {
     state_.FPenColor = 0x00FF0000;  // blue
     state_.FPenMode = potrina::pmCopy;
     canvas_.Brush.Style = potrina::bsClear;
-    if (keepHistory) canvas_.BeforeChange = [this](const QRect& area) { history_.Keep(surface_, area); };
+    if (keepHistory)
+      canvas_.BeforeChange = [this](const QRect& area) {
+        history_.Keep(surface_, area, canvas_.Pen.Mode == potrina::pmXor);
+      };
   }
   void Run() {
     history_.Clear();

@@ -34,6 +34,7 @@ void SurfaceHistory::Begin() {
   if (open_) return;
   open_ = true;
   overflowed_ = false;
+  compareAtEnd_ = false;
   ForgetCurrent();
 }
 
@@ -43,8 +44,9 @@ void SurfaceHistory::ForgetCurrent() {
   current_.pixels.clear();
 }
 
-void SurfaceHistory::Keep(const QImage& picture, const QRect& area) {
+void SurfaceHistory::Keep(const QImage& picture, const QRect& area, bool reversible) {
   if (!open_ || overflowed_) return;
+  compareAtEnd_ = compareAtEnd_ || reversible;
   const QRect clipped = area & picture.rect();
   if (clipped.isEmpty()) return;
   if (picture.depth() != 32 || picture.width() > 0xFFFF * kUnit) return Overflow();
@@ -98,6 +100,16 @@ void SurfaceHistory::End(const QImage& picture) {
   std::size_t count = 0;
   std::size_t source = 0;
   for (const Run& run : current_.runs) {
+    if (!compareAtEnd_) {
+      // Taken whole: what was kept was drawn over.
+      const int x = run.unit * kUnit;
+      const std::size_t pixels = std::size_t(std::min((run.unit + run.units) * kUnit, picture.width()) - x);
+      step.runs.push_back(run);
+      sources_.push_back(source);
+      count += pixels;
+      source += pixels;
+      continue;
+    }
     const std::uint32_t* row = Row(picture, int(run.y));
     bool open = false;
     for (int unit = run.unit; unit < run.unit + run.units; ++unit) {

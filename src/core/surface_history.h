@@ -33,8 +33,10 @@ class SurfaceHistory {
   // Whether the open action has kept anything yet.
   bool ActionChangedAnything() const { return !current_.runs.empty() || overflowed_; }
 
-  // The area of the picture is about to be written by the open action.
-  void Keep(const QImage& picture, const QRect& area);
+  // The area of the picture is about to be written by the open action. `reversible` says the writing
+  // may be undone by the action itself (a band in XOR): only then are pieces compared at its end, since
+  // comparing reads every kept row of a picture long out of the cache.
+  void Keep(const QImage& picture, const QRect& area, bool reversible = false);
 
   bool CanUndo() const { return done_ > 0; }
   bool CanRedo() const { return done_ < steps_.size(); }
@@ -88,6 +90,8 @@ class SurfaceHistory {
   bool open_ = false;
   // The open action outgrew the budget: at its end nothing is left to take back.
   bool overflowed_ = false;
+  // The open action drew something that may come out as it was.
+  bool compareAtEnd_ = false;
   std::size_t bytes_ = 0;
 };
 

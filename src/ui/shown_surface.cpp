@@ -14,7 +14,7 @@ ShownSurface::ShownSurface(QWidget& window, DirectPainting* painting, const Scre
     : window_(window), painting_(painting), mapping_(mapping) {}
 
 void ShownSurface::DrawnBy(Canvas& canvas) {
-  canvas.BeforeChange = [this](const QRect& area) { BeforeDrawing(area); };
+  canvas.BeforeChange = [this, &canvas](const QRect& area) { BeforeDrawing(area, canvas.Pen.Mode == pmXor); };
   canvas.OnChanged = [this](const QRect& area) { Drawn(area); };
 }
 
@@ -46,7 +46,8 @@ void ShownSurface::NewBackground(QImage& background) {
 
 void ShownSurface::ShowBackground(const QImage& background, const QRect& area) {
   if (!showsBackground_) {
-    BeforeDrawing(area);
+    // Often the background already: the block parked from where nothing was drawn is no step.
+    BeforeDrawing(area, true);
     RepaintArea(picture_, background, area, ToQColor(clBtnFace));
   }
   Schedule(area & picture_.rect());
@@ -67,10 +68,10 @@ void ShownSurface::BeforeDrawing() {
   if (painting_) painting_->AwaitReads();
 }
 
-void ShownSurface::BeforeDrawing(const QRect& area) {
+void ShownSurface::BeforeDrawing(const QRect& area, bool reversible) {
   BeforeDrawing();
   if (history_.InAction())
-    history_.Keep(picture_, area);
+    history_.Keep(picture_, area, reversible);
   else
     history_.Clear();
 }

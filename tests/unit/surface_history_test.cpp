@@ -22,7 +22,7 @@ QImage Picture(QSize size = QSize(10 * kTile, 6 * kTile)) {
 // An action that fills the area, as the canvas would: told first, then drawn.
 void Fill(SurfaceHistory& history, QImage& picture, const QRect& area, QRgb colour = qRgb(255, 0, 255)) {
   history.Begin();
-  history.Keep(picture, area);
+  history.Keep(picture, area, true);
   QPainter(&picture).fillRect(area, QColor::fromRgb(colour));
   history.End(picture);
 }
