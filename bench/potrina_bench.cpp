@@ -3,6 +3,7 @@
 // the table.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -147,6 +148,12 @@ int main(int argc, char* argv[]) {
          state.FSaveAsJpeg = false;
          potrina::SaveFullScreen(state, screen);
        }},
+      {"SaveFullScreen PNG",
+       [&] {
+         state.FSaveAsPng = true;
+         potrina::SaveFullScreen(state, screen);
+         state.FSaveAsPng = false;
+       }},
   };
 
   const QSize size = screen.Size();
@@ -177,6 +184,15 @@ int main(int argc, char* argv[]) {
     const Spread ms = Milliseconds(c, repetitions);
     std::printf("%s\t%dx%d\t%.3f\t%.3f\t%.3f\n", c.name, size.width(), size.height(), ms.median, ms.min,
                 ms.max);
+  }
+  // What each format costs on disk, for the screen as it is: a plain desktop packs far better than a photo.
+  for (const char* extension : {"jpg", "bmp", "png"}) {
+    const QFileInfoList saved =
+        QDir::current().entryInfoList({QStringLiteral("Potrina*.%1").arg(QLatin1String(extension))});
+    if (saved.isEmpty()) continue;
+    const QFileInfo& file = saved.front();
+    std::printf("file size %s (MB)\t%dx%d\t%.2f\n", extension, size.width(), size.height(),
+                double(file.size()) / (1 << 20));
   }
   return 0;
 }

@@ -30,6 +30,8 @@ class AtomicFile final : public ByteSink {
   // Gives the file this name (in the same folder) only where nothing has it yet, not even a link: false
   // when something has, and the file waits for another name. Fails as Commit does.
   bool CommitNew(const QString& path);
+  // The name it is to have.
+  const QString& Path() const { return path_; }
 
  private:
   void Flush();

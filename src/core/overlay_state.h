@@ -41,6 +41,8 @@ struct OverlayState {
   bool FSaveOnResident = false;
   bool FShadowText = false;
   bool FSaveAsJpeg = false;
+  // FileType 2: PNG, whatever FSaveAsJpeg says.
+  bool FSaveAsPng = false;
   std::int32_t FStartX = 0;
   std::int32_t FStartY = 0;
   std::int32_t FLastX = 0;

@@ -1,6 +1,8 @@
 #include "core/picture_files.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <limits>
 
 #include "core/app_error.h"
@@ -18,25 +20,56 @@ QString BaseName(const OverlayState& state, const QString& name) {
   return state.FSavePath.isEmpty() ? name : state.FSavePath + u'/' + name;
 }
 
-QString NumberedName(const OverlayState& state, const char* prefix, int number, bool asJpeg) {
-  return BaseName(state, QLatin1String(prefix) + QString::number(number)) +
-         (asJpeg ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
+constexpr PictureFormat kFormats[] = {PictureFormat::Bmp, PictureFormat::Jpeg, PictureFormat::Png};
+
+QString Extension(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::Jpeg:
+      return QStringLiteral("jpg");
+    case PictureFormat::Png:
+      return QStringLiteral("png");
+    case PictureFormat::Bmp:
+      break;
+  }
+  return QStringLiteral("bmp");
+}
+
+QString NumberedName(const OverlayState& state, const char* prefix, int number, PictureFormat format) {
+  return BaseName(state, QLatin1String(prefix) + QString::number(number)) + u'.' + Extension(format);
 }
 
 // A name of this number in any format we write, or anything else at it, a link included.
 bool NumberTaken(const OverlayState& state, const char* prefix, int number) {
-  for (bool asJpeg : {false, true}) {
-    const QFileInfo file(NumberedName(state, prefix, number, asJpeg));
+  for (PictureFormat format : kFormats) {
+    const QFileInfo file(NumberedName(state, prefix, number, format));
     if (file.exists() || file.isSymLink()) return true;
   }
   return false;
 }
 
-void Encode(AtomicFile& file, const QImage& picture, bool asJpeg, int bmpBitsPerPixel) {
-  if (asJpeg)
-    WriteJpeg(file, picture);
-  else
-    WriteBmp(file, picture, bmpBitsPerPixel);
+void WritePng(AtomicFile& file, const QImage& picture) {
+  if (picture.isNull()) return;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  // Opaque RGB32 is written as 8-bit RGB, at the library's usual compression.
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(picture)) throw AppError(msg::CannotCreateFile(file.Path()));
+  file.Write(bytes.constData(), std::size_t(bytes.size()));
+}
+
+void Encode(AtomicFile& file, const QImage& picture, PictureFormat format, int bmpBitsPerPixel) {
+  switch (format) {
+    case PictureFormat::Jpeg:
+      WriteJpeg(file, picture);
+      return;
+    case PictureFormat::Png:
+      WritePng(file, picture);
+      return;
+    case PictureFormat::Bmp:
+      WriteBmp(file, picture, bmpBitsPerPixel);
+      return;
+  }
 }
 
 // Numbered from the counter on, never over a file of an earlier run or of another program: a number
@@ -47,22 +80,27 @@ void SaveNumbered(const QImage& picture, OverlayState& state, const char* prefix
   const auto nextFree = [&] {
     do {
       if (counter == std::numeric_limits<std::int32_t>::max())
-        throw AppError(msg::CannotCreateFile(NumberedName(state, prefix, counter, state.FSaveAsJpeg)));
+        throw AppError(msg::CannotCreateFile(NumberedName(state, prefix, counter, SavedFormat(state))));
       ++counter;
     } while (NumberTaken(state, prefix, counter));
-    return NumberedName(state, prefix, counter, state.FSaveAsJpeg);
+    return NumberedName(state, prefix, counter, SavedFormat(state));
   };
   QString path = nextFree();
   AtomicFile file(path);
-  Encode(file, picture, state.FSaveAsJpeg, bmpBitsPerPixel);
+  Encode(file, picture, SavedFormat(state), bmpBitsPerPixel);
   while (!file.CommitNew(path)) path = nextFree();
 }
 
 }  // namespace
 
-void SavePicture(const QImage& picture, const QString& path, bool asJpeg, int bmpBitsPerPixel) {
+PictureFormat SavedFormat(const OverlayState& state) {
+  if (state.FSaveAsPng) return PictureFormat::Png;
+  return state.FSaveAsJpeg ? PictureFormat::Jpeg : PictureFormat::Bmp;
+}
+
+void SavePicture(const QImage& picture, const QString& path, PictureFormat format, int bmpBitsPerPixel) {
   AtomicFile file(path);
-  Encode(file, picture, asJpeg, bmpBitsPerPixel);
+  Encode(file, picture, format, bmpBitsPerPixel);
   file.Commit();
 }
 
@@ -84,9 +122,9 @@ void SaveScreenSnapshot(const OverlayState& state, Screen& screen) {
 }
 
 void SaveScreenSnapshot(const OverlayState& state, const QImage& picture, int depth) {
-  const QString path = BaseName(state, QStringLiteral("Potri")) +
-                       (state.FSaveAsJpeg ? QStringLiteral(".JPG") : QStringLiteral(".BMP"));
-  SavePicture(picture, path, state.FSaveAsJpeg, depth);
+  const PictureFormat format = SavedFormat(state);
+  const QString path = BaseName(state, QStringLiteral("Potri.")) + Extension(format).toUpper();
+  SavePicture(picture, path, format, depth);
 }
 
 }  // namespace potrina

@@ -8,18 +8,24 @@
 
 namespace potrina {
 
-// The picture as JPEG or as BMP in the display's depth, written whole or not at all; no pixels give an
-// empty file. Fails with "ファイル %s を作成できません" (full name) or "JPEG エラー #%d".
-void SavePicture(const QImage& picture, const QString& path, bool asJpeg, int bmpBitsPerPixel);
+enum class PictureFormat { Bmp, Jpeg, Png };
+
+// The format the settings ask for: FileType 0 BMP, 1 JPEG, 2 PNG.
+PictureFormat SavedFormat(const OverlayState& state);
+
+// The picture as JPEG, as BMP in the display's depth, or as PNG (lossless, 24 bits), written whole or
+// not at all; no pixels give an empty file. Fails with "ファイル %s を作成できません" (full name) or
+// "JPEG エラー #%d".
+void SavePicture(const QImage& picture, const QString& path, PictureFormat format, int bmpBitsPerPixel);
 
 // The rectangle from the selection's anchor to (X, Y), numbered CaptureN; nothing, and no number taken,
 // when it has no width or no height.
 void SaveRegionCapture(OverlayState& state, Screen& screen, int X, int Y);
 // The whole screen, numbered PotrinaN.
-// Numbers count on from the last one taken and pass over every one whose name (as JPEG or as BMP) is
+// Numbers count on from the last one taken and pass over every one whose name (as JPEG, BMP or PNG) is
 // already there; no file is ever replaced, not even one another program makes at the same moment.
 void SaveFullScreen(OverlayState& state, Screen& screen);
-// The whole screen as Potri.JPG or Potri.BMP, replacing the last one.
+// The whole screen as Potri.JPG, Potri.BMP or Potri.PNG, replacing the last one.
 void SaveScreenSnapshot(const OverlayState& state, Screen& screen);
 // The same for a picture of the screen already taken, in the display's depth.
 void SaveScreenSnapshot(const OverlayState& state, const QImage& picture, int depth);

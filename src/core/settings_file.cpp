@@ -22,6 +22,7 @@ enum class ValueForm : std::uint8_t {
   Integer,
   Boolean,
   MarkerSwitch,  // a boolean that sets the pen mode with it
+  FileType,      // a boolean for JPEG, and 2 for PNG
   PlainText,
   ColorText,
   ShortcutText,
@@ -63,7 +64,7 @@ constexpr auto kSettingsKeys = std::to_array<SettingsKey>({
     {u"Pen", u"Width", ValueForm::Integer, &OverlayState::FPenWidth, 8, kUnchanged},
     {u"Pen", u"Mode", ValueForm::MarkerSwitch, &OverlayState::FMarker, 11, kTrue},
     {u"Mode", u"Save", ValueForm::Boolean, &OverlayState::FSaveOnExit, 12, kTrue},
-    {u"Mode", u"FileType", ValueForm::Boolean, &OverlayState::FSaveAsJpeg, 13, kUnchanged},
+    {u"Mode", u"FileType", ValueForm::FileType, &OverlayState::FSaveAsJpeg, 13, kUnchanged},
     {u"Mode", u"Joutyu", ValueForm::Boolean, &OverlayState::FSaveOnResident, 14, kUnchanged},
     {u"Mode", u"SavePath", ValueForm::PlainText, &OverlayState::FSavePath, 15, kEmptyText},
     {u"Font", u"Name", ValueForm::PlainText, &TFont::Name, 5, kUnchanged},
@@ -91,6 +92,8 @@ constexpr bool FormFitsField(const SettingsKey& key) {
     case ValueForm::Boolean:
     case ValueForm::MarkerSwitch:
       return Holds<bool OverlayState::*>(key);
+    case ValueForm::FileType:
+      return Holds<bool OverlayState::*>(key) && key.whenMissing == kUnchanged;
     case ValueForm::PlainText:
       return Holds<QString OverlayState::*>(key) || Holds<QString TFont::*>(key);
     case ValueForm::ColorText:
@@ -156,6 +159,15 @@ void LoadKey(const SettingsKey& key, const TIniFile::Reading& ini, OverlayState&
       if (key.form == ValueForm::MarkerSwitch) state.FPenMode = field ? pmMaskNotPen : pmCopy;
       break;
     }
+    case ValueForm::FileType: {
+      // Any other number reads as it always did: 0 for BMP, anything else JPEG.
+      constexpr std::int32_t kPng = 2;
+      const std::int32_t number = ini.ReadInteger(key.section, key.name, kMissingNumber);
+      if (number == kMissingNumber) break;
+      state.FSaveAsPng = number == kPng;
+      FieldOf<bool>(key, state, font) = number != 0 && number != kPng;
+      break;
+    }
     case ValueForm::PlainText: {
       auto& field = FieldOf<QString>(key, state, font);
       if (key.whenMissing)
@@ -193,6 +205,8 @@ QString ValueText(const SettingsKey& key, const OverlayState& state, const TFont
     case ValueForm::Boolean:
     case ValueForm::MarkerSwitch:
       return QString::number(FieldOf<bool>(key, state, font) ? 1 : 0);
+    case ValueForm::FileType:
+      return QString::number(state.FSaveAsPng ? 2 : FieldOf<bool>(key, state, font) ? 1 : 0);
     case ValueForm::PlainText:
     case ValueForm::ShortcutText:
       return FieldOf<QString>(key, state, font);

@@ -30,7 +30,10 @@ void ApplySettings(const SettingsDialog& Form3, OverlayState& state, TFont& canv
   state.FSaveOnExit = various.SaveOnExitTicked();
   if (const auto choice = pen.MarkerChoice())
     state.FMarkerColor = kMarkerPalette.at(std::size_t(*choice)).value;
-  if (const auto jpeg = various.JpegChosen()) state.FSaveAsJpeg = *jpeg;
+  if (const auto format = various.FormatChosen()) {
+    state.FSaveAsJpeg = *format == PictureFormat::Jpeg;
+    state.FSaveAsPng = *format == PictureFormat::Png;
+  }
   canvasFont.Color = font.FontColor();
   state.FFontColor = canvasFont.Color;
   canvasFont.Size = IntegerOf(font.SizeText());

@@ -49,10 +49,12 @@ QWidget* SettingsVariousPage::BuildSavingColumn() {
   auto* radioGroup1 = Named<QGroupBox>("RadioGroup1", QStringLiteral("画像フォーマット"));
   jpeg_ = Named<QRadioButton>("RadioGroup1Item0", QStringLiteral("JPEGファイル"));
   bmp_ = Named<QRadioButton>("RadioGroup1Item1", QStringLiteral("BMPファイル"));
+  png_ = Named<QRadioButton>("RadioGroup1Item2", QStringLiteral("PNGファイル"));
   auto* formats = new QVBoxLayout(radioGroup1);
   formats->setSpacing(2);
   formats->addWidget(jpeg_);
   formats->addWidget(bmp_);
+  formats->addWidget(png_);
 
   edit2_ = SizeField("Edit2");
   edit3_ = SizeField("Edit3");
@@ -111,7 +113,17 @@ QWidget* SettingsVariousPage::BuildHotKeyAndFolderColumn() {
 }
 
 void SettingsVariousPage::Fill(const OverlayState& state) {
-  (state.FSaveAsJpeg ? jpeg_ : bmp_)->setChecked(true);
+  switch (SavedFormat(state)) {
+    case PictureFormat::Jpeg:
+      jpeg_->setChecked(true);
+      break;
+    case PictureFormat::Bmp:
+      bmp_->setChecked(true);
+      break;
+    case PictureFormat::Png:
+      png_->setChecked(true);
+      break;
+  }
   edit2_->setText(QString::number(state.FEraserHeight));
   edit3_->setText(QString::number(state.FEraserWidth));
   checkBox1_->setChecked(state.FSaveOnExit);
@@ -134,9 +146,10 @@ bool SettingsVariousPage::SaveOnResidentTicked() const {
   return checkBox2_->isChecked();
 }
 
-std::optional<bool> SettingsVariousPage::JpegChosen() const {
-  if (jpeg_->isChecked()) return true;
-  if (bmp_->isChecked()) return false;
+std::optional<PictureFormat> SettingsVariousPage::FormatChosen() const {
+  if (jpeg_->isChecked()) return PictureFormat::Jpeg;
+  if (bmp_->isChecked()) return PictureFormat::Bmp;
+  if (png_->isChecked()) return PictureFormat::Png;
   return std::nullopt;
 }
 

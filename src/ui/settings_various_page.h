@@ -5,6 +5,7 @@
 
 #include "core/key_codes.h"
 #include "core/overlay_state.h"
+#include "core/picture_files.h"
 #include "ui/pickers.h"
 
 class QCheckBox;
@@ -30,7 +31,8 @@ class SettingsVariousPage : public QWidget {
   bool SaveOnExitTicked() const;
   bool SaveOnResidentTicked() const;
   // True for JPEG, false for BMP; nothing when neither is chosen.
-  std::optional<bool> JpegChosen() const;
+  // None when no item is selected.
+  std::optional<PictureFormat> FormatChosen() const;
   QString EraserHeightText() const;
   QString EraserWidthText() const;
   TShortCut HotKey() const;
@@ -52,6 +54,7 @@ class SettingsVariousPage : public QWidget {
   QCheckBox* checkBox2_ = nullptr;
   QRadioButton* jpeg_ = nullptr;
   QRadioButton* bmp_ = nullptr;
+  QRadioButton* png_ = nullptr;
   QLineEdit* edit2_ = nullptr;
   QLineEdit* edit3_ = nullptr;
   HotKeyEdit* hotKey1_ = nullptr;

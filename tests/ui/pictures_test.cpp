@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/bmp.h"
+#include "core/picture_files.h"
 #include "fake_screen.h"
 #include "overlay_test_base.h"
 #include "test_cases.h"
@@ -150,14 +151,39 @@ class PicturesTest : public OverlayTestBase {
     QVERIFY(QFile::exists("pics/Capture4.bmp"));
     QVERIFY(QFile::exists("pics/Potrina2.bmp"));
 
+    s.FSaveAsPng = true;  // over the JPEG switch
+    overlay_->SaveFullScreen();
+    QCOMPARE(Read("pics/Potrina3.png"), screen_->desktop);
+
+    s.FSaveAsPng = false;
     overlay_->SaveScreenSnapshot();
     s.FSaveAsJpeg = true;
     overlay_->SaveScreenSnapshot();
     overlay_->SaveScreenSnapshot();
+    s.FSaveAsPng = true;
+    overlay_->SaveScreenSnapshot();
     QVERIFY(QFile::exists("pics/Potri.BMP"));
     QVERIFY(QFile::exists("pics/Potri.JPG"));
+    QCOMPARE(Read("pics/Potri.PNG"), screen_->desktop);
     QCOMPARE(QDir("pics").entryList(QDir::Files | QDir::Hidden).size(),
-             7);  // nothing half-written beside them
+             9);  // nothing half-written beside them
+  }
+
+  // Lossless: every value of every channel comes back, in its place.
+  void aPngHoldsEveryPixelExactly() {
+    QImage picture(256, 256 * 3, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < 256; ++x) {
+        const int channel = y / 256;
+        const int other = (y % 256);
+        picture.setPixel(x, y,
+                         channel == 0   ? qRgb(x, other, 255 - x)
+                         : channel == 1 ? qRgb(other, x, x ^ other)
+                                        : qRgb(x ^ 0x55, 255 - other, x));
+      }
+    SavePicture(picture, "every.png", PictureFormat::Png, 24);
+    QCOMPARE(ReadFile("every.png").left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    QCOMPARE(Read("every.png"), picture);
   }
 
   void aRegionCaptureHoldsExactlyTheRectangleBetweenItsCorners_data() {
@@ -197,6 +223,7 @@ class PicturesTest : public OverlayTestBase {
     WriteFile("Potrina1.jpg", "earlier JPEG");
     WriteFile("Potrina2.bmp", "earlier BMP");
     WriteFile("Capture1.jpg", "earlier capture");
+    WriteFile("Potrina5.png", "earlier PNG");
     StartOverlay();
     OverlayState& s = overlay_->state;
     overlay_->SaveFullScreen();
@@ -212,9 +239,10 @@ class PicturesTest : public OverlayTestBase {
     QCOMPARE(ReadFile("Potrina4.jpg"), QByteArray("written meanwhile by another program"));
     QCOMPARE(Read("Potrina3.bmp"), screen_->desktop);
     QCOMPARE(Read("Capture2.bmp").size(), QSize(50, 30));
-    QCOMPARE(Read("Potrina5.bmp"), screen_->desktop);
+    QCOMPARE(ReadFile("Potrina5.png"), QByteArray("earlier PNG"));
     QCOMPARE(Read("Potrina6.bmp"), screen_->desktop);
-    QCOMPARE(s.FScreenSaveCount, 6);
+    QCOMPARE(Read("Potrina7.bmp"), screen_->desktop);
+    QCOMPARE(s.FScreenSaveCount, 7);
     QCOMPARE(s.FCaptureCount, 2);
   }
 

@@ -307,6 +307,7 @@ class SettingsDialogTest : public QObject {
         {"marker off", [](auto& s, auto&) { s.FMarker = false, s.FPenMode = pmCopy; }, [](auto&, auto&) {}},
         {"start-up folder", [](auto& s, auto&) { s.FSavePath = ""; }, [](auto&, auto&) {}},
         {"JPEG", [](auto& s, auto&) { s.FSaveAsJpeg = true; }, [](auto&, auto&) {}},
+        {"PNG", [](auto& s, auto&) { s.FSaveAsPng = true; }, [](auto&, auto&) {}},
         {"bold fixed font", [](auto&, auto& f) { f.Style = fsBold | fsUnderline, f.Pitch = fpFixed; },
          [](auto&, auto&) {}},
     };
@@ -324,6 +325,27 @@ class SettingsDialogTest : public QObject {
       QVERIFY2(SameFont(font_, expectedFont), c.name);
       QCOMPARE(log_.back(), "register " + expected.FHotKeyText);
       QCOMPARE(eraserSizes_, std::vector<QSize>{QSize(55, 28)});
+    }
+  }
+
+  // Each of the three formats is one choice: picking one sets the settings for it alone, and the dialog
+  // shows it again next time.
+  void eachPictureFormatIsChosenAndShownAgain() {
+    const struct {
+      const char* item;
+      bool jpeg, png;
+    } cases[] = {{"RadioGroup1Item2", false, true},
+                 {"RadioGroup1Item0", true, false},
+                 {"RadioGroup1Item1", false, false}};
+    for (const auto& c : cases) {
+      Open();
+      Find<QRadioButton>(c.item)->click();
+      Click("Button1");
+      QCOMPARE(state_.FSaveAsJpeg, c.jpeg);
+      QCOMPARE(state_.FSaveAsPng, c.png);
+      Open();
+      QVERIFY2(Find<QRadioButton>(c.item)->isChecked(), c.item);
+      Click("Button1");
     }
   }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/app_error.h"
+#include "core/picture_files.h"
 #include "core/shortcut_text.h"
 #include "file_helpers.h"
 
@@ -29,7 +30,7 @@ std::string Describe(const Loaded& l) {
   const OverlayState& s = l.state;
   QString text = QStringLiteral(
                      "eraser %1x%2 hotkey '%3' marker %4 pen %5 width %6 switch %7 mode %8 save %9 jpeg %10 "
-                     "resident %11 folder '%12' text %13 shadow %14")
+                     "resident %11 folder '%12' text %13 shadow %14 png %15")
                      .arg(s.FEraserWidth)
                      .arg(s.FEraserHeight)
                      .arg(s.FHotKeyText)
@@ -43,7 +44,8 @@ std::string Describe(const Loaded& l) {
                      .arg(s.FSaveOnResident)
                      .arg(s.FSavePath)
                      .arg(s.FFontColor, 0, 16)
-                     .arg(s.FShadowColor, 0, 16);
+                     .arg(s.FShadowColor, 0, 16)
+                     .arg(s.FSaveAsPng);
   text += QStringLiteral(" font '%1' %2pt style %3 pitch %4 colour %5")
               .arg(l.font.Name)
               .arg(l.font.Size)
@@ -166,6 +168,10 @@ TEST_F(SettingsFileTest, EachKeyReadsAsItsForm) {
       {"[Mode]\nSave=0\nFileType=0\nJoutyu=0",
        [](Loaded& l) { l.state.FSaveOnExit = l.state.FSaveAsJpeg = l.state.FSaveOnResident = false; }},
       {"[Mode]\nFileType=abc\nJoutyu=", [](Loaded&) {}},
+      // 2 is PNG; any other number reads as before, 0 BMP, else JPEG.
+      {"[Mode]\nFileType=2", [](Loaded& l) { l.state.FSaveAsPng = true, l.state.FSaveAsJpeg = false; }},
+      {"[Mode]\nFileType=1", [](Loaded& l) { l.state.FSaveAsJpeg = true; }},
+      {"[Mode]\nFileType=3", [](Loaded& l) { l.state.FSaveAsJpeg = true; }},
       // Colours, names in any case; the font's own colour is never read.
       {"[Pen]\nToumeiColor=CLYELLOW", [](Loaded& l) { l.state.FMarkerColor = 0x0000FFFF; }},
       {"[Pen]\nToumeiColor=$0000FFFF", [](Loaded& l) { l.state.FMarkerColor = 0x0000FFFF; }},
@@ -329,6 +335,26 @@ TEST_F(SettingsFileTest, AFirstRunWritesTheSeventeenKeysInOrder) {
             "[Mode]\nSave=1\nFileType=0\nJoutyu=0\nSavePath=\n"
             "[Font]\nName=ＭＳ Ｐゴシック\nColor=clBlack\nShadowColor=clBlack\nSize=9\nStyle=0\nPitch=0\n");
   EXPECT_TRUE(first.registered.empty());
+}
+
+TEST_F(SettingsFileTest, EachPictureFormatIsWrittenAsItsFileType) {
+  const struct {
+    bool jpeg, png;
+    const char* line;
+  } cases[] = {{false, false, "FileType=0"},
+               {true, false, "FileType=1"},
+               {false, true, "FileType=2"},
+               {true, true, "FileType=2"}};
+  for (const auto& c : cases) {
+    Loaded saved = Preset();
+    saved.state.FSaveAsJpeg = c.jpeg;
+    saved.state.FSaveAsPng = c.png;
+    TIniFile ini(Path());
+    SaveSettings(saved.state, saved.font, ini);
+    EXPECT_TRUE(ReadBytes(Path()).contains(c.line)) << c.line;
+    const Loaded loaded = LoadFrom(Path(), Preset());
+    EXPECT_EQ(SavedFormat(loaded.state), SavedFormat(saved.state)) << c.line;
+  }
 }
 
 TEST_F(SettingsFileTest, AKeypadHotKeyComesBackAsTheTopRowKey) {

@@ -71,9 +71,8 @@ class X11ScreenTest : public QObject {
   }
   void grabsExactlyWhatIsOnScreen() {
     QFETCH(bool, socketOnly);
-    auto screen =
-        CreateX11Screen(PrimaryNow(),
-                        socketOnly ? GrabTransport::SocketOnly : GrabTransport::SharedMemoryWherePossible);
+    auto screen = CreateX11Screen(
+        PrimaryNow(), socketOnly ? GrabTransport::SocketOnly : GrabTransport::SharedMemoryWherePossible);
     QVERIFY(screen);
     QCOMPARE(screen->Size(), x_.RootSize());
     QCOMPARE(screen->Depth(), 24);
@@ -124,6 +123,16 @@ class X11ScreenTest : public QObject {
     const QImage decoded = QImage("Potrina1.jpg").convertToFormat(QImage::Format_RGB32);
     QCOMPARE(decoded.size(), x_.RootSize());
     QVERIFY2(MeanDifference(decoded, x_.GrabRoot()) < 4.0, "the picture is not the screen");
+  }
+
+  void savedPngIsReadByOtherToolsAsTheScreenExactly() {
+    StartOverlay();
+    overlay_->state.FSaveAsPng = true;
+    overlay_->SaveFullScreen();
+    const QSize size = x_.RootSize();
+    QCOMPARE(Identify("%m %w %h", "Potrina1.png"),
+             QStringLiteral("PNG %1 %2").arg(size.width()).arg(size.height()));
+    QVERIFY(QImage("Potrina1.png").convertToFormat(QImage::Format_RGB32) == x_.GrabRoot());
   }
 
   // The overlay shows its surface from memory the server shares: at start the surface is the grab
