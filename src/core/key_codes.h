@@ -16,6 +16,7 @@ inline constexpr TShortCut scKeyMask = 0x1FFF;
 
 // The codes the program's own keys are matched against.
 inline constexpr std::uint8_t vkTab = 0x09;
+inline constexpr std::uint8_t vkC = 0x43;
 inline constexpr std::uint8_t vkS = 0x53;
 inline constexpr std::uint8_t vkY = 0x59;
 inline constexpr std::uint8_t vkZ = 0x5A;

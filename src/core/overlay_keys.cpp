@@ -15,6 +15,7 @@ constexpr int kShiftedColours = 4;
 
 KeyCommand OverlayKeyDown(OverlayState& state, std::uint16_t key, TShiftState shift) {
   if (key == vkS && shift == ssCtrl) return KeyCommand::SaveFullScreen;
+  if (key == vkC && shift == ssCtrl) return KeyCommand::CopyFullScreen;
   if (key == vkTab && shift == ssCtrl) return KeyCommand::TextEntry;
   if (key == vkZ && shift == ssCtrl) return KeyCommand::Undo;
   if ((key == vkY && shift == ssCtrl) || (key == vkZ && shift == (ssCtrl | ssShift))) return KeyCommand::Redo;

@@ -7,7 +7,7 @@
 
 namespace potrina {
 
-enum class KeyCommand { None, SaveFullScreen, TextEntry, Undo, Redo };
+enum class KeyCommand { None, SaveFullScreen, CopyFullScreen, TextEntry, Undo, Redo };
 
 // The overlay's keys, in any state, idle, in text mode or during a drag: width and colour keys change
 // the state at once; the commands are left to the caller. Nothing else is touched.

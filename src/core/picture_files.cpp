@@ -104,11 +104,13 @@ void SavePicture(const QImage& picture, const QString& path, PictureFormat forma
   file.Commit();
 }
 
-void SaveRegionCapture(OverlayState& state, Screen& screen, int X, int Y) {
+void SaveRegionCapture(OverlayState& state, Screen& screen, int X, int Y,
+                       const std::function<void(const QImage&)>& alsoTo) {
   // No pixels, no picture: as a selection cancelled.
   if (X == state.FStartX || Y == state.FStartY) return;
   const QImage picture =
       GrabScreenRect(screen, X - state.FStartX, Y - state.FStartY, state.FStartX, state.FStartY);
+  if (alsoTo) alsoTo(picture);
   SaveNumbered(picture, state, "Capture", state.FCaptureCount, screen.Depth());
 }
 

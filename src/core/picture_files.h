@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 #include "core/overlay_state.h"
 #include "core/screen.h"
@@ -19,8 +20,10 @@ PictureFormat SavedFormat(const OverlayState& state);
 void SavePicture(const QImage& picture, const QString& path, PictureFormat format, int bmpBitsPerPixel);
 
 // The rectangle from the selection's anchor to (X, Y), numbered CaptureN; nothing, and no number taken,
-// when it has no width or no height.
-void SaveRegionCapture(OverlayState& state, Screen& screen, int X, int Y);
+// when it has no width or no height. `alsoTo` is given the picture first (the clipboard), so that it
+// has it even where the file cannot be written.
+void SaveRegionCapture(OverlayState& state, Screen& screen, int X, int Y,
+                       const std::function<void(const QImage&)>& alsoTo = {});
 // The whole screen, numbered PotrinaN.
 // Numbers count on from the last one taken and pass over every one whose name (as JPEG, BMP or PNG) is
 // already there; no file is ever replaced, not even one another program makes at the same moment.

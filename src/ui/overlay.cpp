@@ -1,5 +1,6 @@
 #include "ui/overlay.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include "core/overlay_keys.h"
 #include "core/picture_files.h"
 #include "core/qt_input.h"
+#include "core/screen_grab.h"
 #include "core/working_files.h"
 #include "ui/bring_to_front.h"
 #include "ui/eraser_block.h"
@@ -193,8 +195,21 @@ void Overlay::ReportFailedWrites() {
   for (const QString& failure : writes_.TakeFailures()) ShowErrorBox(failure);
 }
 
+namespace {
+
+void ToClipboard(const QImage& picture) {
+  // A copy of its own: a grab may lie in memory shared with the display, which the clipboard would keep.
+  QGuiApplication::clipboard()->setImage(picture.copy());
+}
+
+}  // namespace
+
 void Overlay::SaveRegionCapture(int X, int Y) {
-  potrina::SaveRegionCapture(state, *screen_, X, Y);
+  potrina::SaveRegionCapture(state, *screen_, X, Y, ToClipboard);
+}
+
+void Overlay::CopyFullScreen() {
+  ToClipboard(GrabScreen(*screen_));
 }
 void Overlay::SaveScreenSnapshot() {
   // Aside for a dialog, the screen shows the dialog over the desktop; the picture the user drew on is
@@ -297,6 +312,9 @@ void Overlay::FormKeyDown(std::uint16_t key, TShiftState shift) {
   switch (OverlayKeyDown(state, key, shift)) {
     case KeyCommand::SaveFullScreen:
       SaveFullScreen();
+      break;
+    case KeyCommand::CopyFullScreen:
+      CopyFullScreen();
       break;
     case KeyCommand::TextEntry:
       TextEntry();

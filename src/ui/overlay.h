@@ -114,6 +114,9 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   DeferredWrites& WorkingFileWrites() { return writes_; }
   void SaveRegionCapture(int X, int Y) override;
   void SaveFullScreen();
+  // Ctrl+C: the whole annotated screen to the clipboard, which keeps it while the program runs, resident
+  // or not. Region captures go there too.
+  void CopyFullScreen();
   void SaveScreenSnapshot();
 
   // Surface pixels per widget pixel.

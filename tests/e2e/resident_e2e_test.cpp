@@ -159,6 +159,35 @@ TEST_F(Resident, TheReturnedOverlayGoesInFrontOfTheWindowTheUserPickedMeanwhile)
       << "top " << x_.TopClient() << ", focus " << x_.FocusedClient() << ", overlay " << *overlay_;
 }
 
+// What Ctrl+C and a region capture put on the clipboard, as a program pasting it reads it: the program
+// holds it on while resident.
+TEST_F(Resident, CtrlCAndARegionCaptureStayOnTheClipboardWhileResident) {
+  const auto clipboard = [] {
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+    xclip.waitForFinished(5000);
+    return QImage::fromData(xclip.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+  };
+  StartWithHotKey();
+  LeftDrag({{200, 500}, {400, 500}});
+  ASSERT_TRUE(WaitUntil([&] { return Shot().pixel(300, 500) != desktop_.pixel(300, 500); }));
+  const QImage screen = Shot();
+  ASSERT_EQ(RunTool("xdotool", {"key", "ctrl+c"}), 0);
+  EXPECT_TRUE(WaitUntil([&] { return clipboard() == screen; })) << "the screen is not on the clipboard";
+  GoResidentByTheHotKey();
+  EXPECT_TRUE(clipboard() == screen) << "gone with the overlay";
+
+  PressHotKey();
+  ASSERT_TRUE(WaitUntil([&] { return x_.IsViewable(*overlay_) && InFrontWithTheFocus(); }));
+  const QImage back = Shot();
+  Drag({{100, 50}, {200, 150}, {300, 250}}, "3", "alt");
+  ASSERT_TRUE(WaitUntil([&] { return Exists("Capture1.bmp"); }));
+  EXPECT_TRUE(WaitUntil([&] { return clipboard() == back.copy(100, 50, 200, 200); }))
+      << "the region is not on the clipboard";
+  GoResidentByTheHotKey();
+  EXPECT_TRUE(clipboard() == back.copy(100, 50, 200, 200));
+}
+
 TEST_F(Resident, ASecondStartFromAnotherWindowBringsTheFirstInFront) {
   StartWithHotKey();
   GoResidentByTheHotKey();

@@ -1,10 +1,13 @@
 #include <unistd.h>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <memory>
 
+#include "core/app_error.h"
 #include "core/bmp.h"
 #include "core/picture_files.h"
 #include "fake_screen.h"
@@ -219,6 +222,25 @@ class PicturesTest : public OverlayTestBase {
   }
 
   // Pictures of an earlier run stay: their numbers are passed over, whichever format they are in.
+  // Ctrl+C puts the screen on the clipboard, a region capture its rectangle, even where the file
+  // cannot be written; neither takes a number or writes a file of its own.
+  void ctrlCAndRegionCapturesGoToTheClipboard() {
+    StartOverlay();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(overlay_, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), screen_->desktop);
+    QCOMPARE(overlay_->state.FScreenSaveCount, 0);
+
+    OverlayState& s = overlay_->state;
+    s.FSavePath = QStringLiteral("no/such/folder");
+    s.FStartX = 10;
+    s.FStartY = 20;
+    QVERIFY_THROWS_EXCEPTION(AppError, overlay_->SaveRegionCapture(60, 50));
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+             screen_->desktop.copy(10, 20, 50, 30));
+    QCOMPARE(QDir().entryList(QDir::Files).filter("Potrina"), QStringList());
+  }
+
   void numbersPassOverPicturesAlreadyThere() {
     WriteFile("Potrina1.jpg", "earlier JPEG");
     WriteFile("Potrina2.bmp", "earlier BMP");
