@@ -121,6 +121,12 @@ int main(int argc, char* argv[]) {
   QObject::connect(&instance, &potrina::SingleInstance::requested, &session, [&](const QByteArray& request) {
     potrina::Guarded([&] { session.LaterStart(request); });
   });
+  // A termination signal ends the program after the exit steps; nobody may be there to answer a box.
+  // Taken before the start, whose working files are written on a thread of their own at once: a
+  // signal during it is handled once the event loop runs, and still removes them.
+  potrina::TerminationSignals termination;
+  QObject::connect(&termination, &potrina::TerminationSignals::requested, &session,
+                   [&](int) { QApplication::exit(session.Terminate()); });
   // A toggle with no copy running starts as usual.
   if (commandLine.mode == potrina::StartMode::Resident)
     session.StartResident();
@@ -137,10 +143,5 @@ int main(int argc, char* argv[]) {
     potrina::Guarded([&] { exit = session.FormCloseQuery(); });
     if (!exit) manager.cancel();
   });
-  // A termination signal ends the program after the exit steps; nobody may be there to answer a box.
-  potrina::TerminationSignals termination;
-  QObject::connect(&termination, &potrina::TerminationSignals::requested, &session,
-                   [&](int) { QApplication::exit(session.Terminate()); });
-
   return QApplication::exec();
 }
