@@ -95,7 +95,8 @@ int main(int argc, char* argv[]) {
   if (UnseeableDesktop(platformChosen)) return EndWith(potrina::msg::WaylandSession());
 
   potrina::SingleInstance instance;
-  if (const std::optional<int> status = ClaimOrHandOver(instance, potrina::HandOverRequest(commandLine.mode)))
+  if (const std::optional<int> status =
+          ClaimOrHandOver(instance, potrina::HandOverRequest(commandLine.mode, commandLine.monitor)))
     return *status;
 
   potrina::Platform platform;
@@ -110,6 +111,7 @@ int main(int argc, char* argv[]) {
   const QMetaObject::Connection keepEarly =
       QObject::connect(&instance, &potrina::SingleInstance::requested, &app,
                        [&early](const QByteArray& request) { early << request; });
+  platform.monitorForRun = commandLine.monitor;
   // A copy on another display started in this folder keeps its working files here: ours go elsewhere.
   potrina::FolderClaim currentFolder;
   potrina::ProgramFiles files = potrina::ProgramFilesForThisProcess();

@@ -52,8 +52,13 @@ constexpr std::array<std::pair<StartMode, QLatin1StringView>, 3> kRequests{{
 }};
 
 CommandLine Answer(CommandLine::Action action, QString error = {}) {
-  return {action, StartMode::Normal, std::move(error)};
+  CommandLine answer;
+  answer.action = action;
+  answer.error = std::move(error);
+  return answer;
 }
+
+constexpr QLatin1StringView kMonitorOption("--monitor");
 
 }  // namespace
 
@@ -70,6 +75,21 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                       QStringLiteral("%1 and %2 exclude each other").arg(*modeOption, argument));
       modeOption = argument;
       result.mode = argument == u"--resident" ? StartMode::Resident : StartMode::Toggle;
+      continue;
+    }
+    if (argument == kMonitorOption || argument.startsWith(kMonitorOption + u'=')) {
+      QString value;
+      if (argument == kMonitorOption) {
+        if (++i == arguments.size())
+          return Answer(CommandLine::Action::Refuse, QStringLiteral("option '--monitor' needs a value"));
+        value = arguments[i];
+      } else {
+        value = argument.mid(kMonitorOption.size() + 1);
+      }
+      result.monitor = MonitorChoiceFromText(value);
+      if (!result.monitor)
+        return Answer(CommandLine::Action::Refuse,
+                      QStringLiteral("unknown monitor '%1' (primary, pointer or all)").arg(value));
       continue;
     }
     if (!argument.startsWith(u'-') || argument == u"-" || argument == u"--")
@@ -91,7 +111,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 
 QString UsageText() {
   return QStringLiteral(
-      "Usage: potrina [--resident | --toggle]\n"
+      "Usage: potrina [--resident | --toggle] [--monitor primary|pointer|all]\n"
       "       potrina --help | --version\n"
       "\n"
       "Draw straight onto your screen.\n"
@@ -100,6 +120,9 @@ QString UsageText() {
       "              (for starting at log-in); a copy already running is left as it is\n"
       "  --toggle    ask the running copy to do what its hot key does: go resident, or\n"
       "              come back; start as usual when none runs\n"
+      "  --monitor primary|pointer|all\n"
+      "              the monitor to draw on for this run (and for a toggle's return):\n"
+      "              the primary one, the one under the pointer, or all of them\n"
       "  -h, --help  show this help and exit\n"
       "  --version   show the version and exit\n"
       "\n"
@@ -115,16 +138,51 @@ QString VersionText() {
   return QStringLiteral("potrina ") + ProgramVersion() + u'\n';
 }
 
-QByteArray HandOverRequest(StartMode mode) {
+// The mode's word, then the monitor's after a space: "toggle All".
+QByteArray HandOverRequest(StartMode mode, std::optional<MonitorChoice> monitor) {
   for (const auto& [known, word] : kRequests)
-    if (known == mode) return QByteArray(word.data(), word.size());
+    if (known == mode) {
+      QByteArray request(word.data(), word.size());
+      if (monitor) request += ' ' + MonitorChoiceText(*monitor).toLatin1();
+      return request;
+    }
   return {};
 }
 
-std::optional<StartMode> StartModeFromRequest(const QByteArray& request) {
+namespace {
+
+struct Request {
+  StartMode mode;
+  std::optional<MonitorChoice> monitor;
+};
+
+// Exactly a mode's word, or that and a monitor's word after one space.
+std::optional<Request> ParseRequest(const QByteArray& request) {
+  const QList<QByteArray> words = request.split(' ');
+  if (words.size() > 2) return std::nullopt;
+  Request parsed{};
+  if (words.size() == 2) {
+    parsed.monitor = MonitorChoiceFromText(QString::fromLatin1(words[1]));
+    if (!parsed.monitor) return std::nullopt;
+  }
   for (const auto& [mode, word] : kRequests)
-    if (request == QByteArrayView(word.data(), word.size())) return mode;
+    if (words[0] == QByteArrayView(word.data(), word.size())) {
+      parsed.mode = mode;
+      return parsed;
+    }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<StartMode> StartModeFromRequest(const QByteArray& request) {
+  const std::optional<Request> parsed = ParseRequest(request);
+  return parsed ? std::optional(parsed->mode) : std::nullopt;
+}
+
+std::optional<MonitorChoice> MonitorFromRequest(const QByteArray& request) {
+  const std::optional<Request> parsed = ParseRequest(request);
+  return parsed ? parsed->monitor : std::nullopt;
 }
 
 }  // namespace potrina

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/monitor_choice.h"
+
 namespace potrina {
 
 // How this start begins: as usual, straight into resident mode, or as the hot key.
@@ -14,6 +16,8 @@ struct CommandLine {
   enum class Action { Start, ShowHelp, ShowVersion, Refuse };
   Action action = Action::Start;
   StartMode mode = StartMode::Normal;
+  // --monitor: for this run, and for the running copy's return when it toggles.
+  std::optional<MonitorChoice> monitor;
   // For Refuse: what was wrong, in one line.
   QString error;
 };
@@ -29,7 +33,8 @@ QString VersionText();
 
 // What a later start hands to the running copy, and what the running copy makes of it; an unknown
 // request is nothing.
-QByteArray HandOverRequest(StartMode mode);
+QByteArray HandOverRequest(StartMode mode, std::optional<MonitorChoice> monitor = std::nullopt);
 std::optional<StartMode> StartModeFromRequest(const QByteArray& request);
+std::optional<MonitorChoice> MonitorFromRequest(const QByteArray& request);
 
 }  // namespace potrina

@@ -61,6 +61,8 @@ struct OverlayState {
   TPenStyle FLineStyle = psSolid;
   QString FStampText;
   QString FHotKeyText;
+  // [Form] Monitor as written: "Primary", "Pointer" or "All"; anything else is the primary monitor.
+  QString FMonitorText = QStringLiteral("Primary");
   QString FSavePath;
 
   bool operator==(const OverlayState&) const = default;

@@ -59,6 +59,7 @@ constexpr auto kSettingsKeys = std::to_array<SettingsKey>({
     {u"Form", u"SizeX", ValueForm::Integer, &OverlayState::FEraserWidth, 2, 55},
     {u"Form", u"SizeY", ValueForm::Integer, &OverlayState::FEraserHeight, 3, 28},
     {u"Form", u"HotKey", ValueForm::ShortcutText, &OverlayState::FHotKeyText, 1, kUnchanged},
+    {u"Form", u"Monitor", ValueForm::PlainText, &OverlayState::FMonitorText, 18, kUnchanged},
     {u"Pen", u"ToumeiColor", ValueForm::ColorText, &OverlayState::FMarkerColor, 9, kUnchanged},
     {u"Pen", u"PenColor", ValueForm::ColorText, &OverlayState::FPenColor, 10, kUnchanged},
     {u"Pen", u"Width", ValueForm::Integer, &OverlayState::FPenWidth, 8, kUnchanged},

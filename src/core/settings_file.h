@@ -35,7 +35,7 @@ struct SettingsReading {
   void TakeStartValues(const OverlayState& state, const TFont& canvasFont);
 };
 
-// Reads the seventeen keys into the state and the canvas font (never the font's colour), parsing the
+// Reads the eighteen keys into the state and the canvas font (never the font's colour), parsing the
 // file once, and registers the hot key when the file names one. A colour text that is neither a name
 // nor an integer gives its key the value a missing one would, and every other key is read all the same;
 // then the first such text throws AppError. A file over TIniFile::kMaxFileSize is not read at all:
@@ -43,7 +43,7 @@ struct SettingsReading {
 void LoadSettings(OverlayState& state, TFont& canvasFont, const TIniFile& ini,
                   const RegisterHotKey& registerHotKey, SettingsReading* reading = nullptr);
 
-// Writes all seventeen keys in one replacement of the file; a failure leaves the file as it was. A key
+// Writes all eighteen keys in one replacement of the file; a failure leaves the file as it was. A key
 // the load could not read keeps its line as the user wrote it until its value is changed; after a load
 // that refused the file, nothing is written.
 void SaveSettings(const OverlayState& state, const TFont& canvasFont, TIniFile& ini,

@@ -7,8 +7,8 @@
 
 namespace potrina {
 
-bool Platform::FollowScreens() {
-  ScreenMapping now = PrimaryScreenMapping();
+bool Platform::FollowScreens(bool choose) {
+  ScreenMapping now = ChosenScreenMapping(monitor, choose, coveredMonitor, &coveredMonitor);
   if (now == *mapping) return false;
   *mapping = now;
   qCDebug(lcScreen) << "the primary screen is now" << now.DeviceGeometry() << "at scale" << now.scale;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "core/screen.h"
 #include "platform/direct_painting.h"
@@ -20,8 +21,16 @@ struct Platform {
   // Null where the toolkit paints the windows.
   std::unique_ptr<DirectPainting> painting;
 
-  // The mapping taken afresh from the toolkit; false when nothing changed.
-  bool FollowScreens();
+  // The monitor to cover: the run's choice (--monitor) where there is one, else the settings'.
+  MonitorChoice monitor = MonitorChoice::Primary;
+  std::optional<MonitorChoice> monitorForRun;
+
+  // The mapping taken afresh from the toolkit; false when nothing changed. `choose` picks the monitor
+  // anew (under the pointer, where that is the choice), as at start and at a return; else the one
+  // covered stays while it exists.
+  bool FollowScreens(bool choose = false);
+  // The monitor covered so far, by the toolkit's name; empty for all of them.
+  QString coveredMonitor;
 };
 
 // The X11 services on an X display; blank and null ones elsewhere (offscreen tests).

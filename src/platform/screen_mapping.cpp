@@ -1,5 +1,6 @@
 #include "platform/screen_mapping.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
@@ -50,6 +51,10 @@ QPoint ScreenMapping::SurfaceOutsideAllMonitors(int margin) const {
 }
 
 ScreenMapping PrimaryScreenMapping() {
+  return ChosenScreenMapping(MonitorChoice::Primary, true, {}, nullptr);
+}
+
+ScreenMapping ChosenScreenMapping(MonitorChoice choice, bool choose, const QString& keep, QString* chosen) {
   ScreenMapping mapping;
   QScreen* primary = QGuiApplication::primaryScreen();
   if (!primary) {
@@ -57,11 +62,20 @@ ScreenMapping PrimaryScreenMapping() {
     mapping.desktop = mapping.DeviceGeometry();
     return mapping;
   }
-  const QRect device = DeviceGeometryOf(*primary);
-  mapping.origin = device.topLeft();
-  mapping.scale = primary->devicePixelRatio();
-  mapping.size = device.size();
   for (const QScreen* screen : QGuiApplication::screens()) mapping.desktop |= DeviceGeometryOf(*screen);
+  QScreen* covered = primary;
+  if (choice == MonitorChoice::Pointer) {
+    QScreen* kept = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+      if (screen->name() == keep) kept = screen;
+    QScreen* underPointer = QGuiApplication::screenAt(QCursor::pos());
+    covered = !choose && kept ? kept : underPointer ? underPointer : kept ? kept : primary;
+  }
+  if (chosen) *chosen = choice == MonitorChoice::All ? QString() : covered->name();
+  const QRect device = choice == MonitorChoice::All ? mapping.desktop : DeviceGeometryOf(*covered);
+  mapping.origin = device.topLeft();
+  mapping.scale = (choice == MonitorChoice::All ? primary : covered)->devicePixelRatio();
+  mapping.size = device.size();
   return mapping;
 }
 

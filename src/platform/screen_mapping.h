@@ -4,6 +4,9 @@
 #include <QPointF>
 #include <QRect>
 #include <QSize>
+#include <QString>
+
+#include "core/monitor_choice.h"
 
 namespace potrina {
 
@@ -45,5 +48,10 @@ struct ScreenMapping {
 // The primary screen as the toolkit reports it (on X11, from the RandR monitors); one monitor of 640x480
 // at the origin when there is none.
 ScreenMapping PrimaryScreenMapping();
+
+// The monitor the choice picks, or all of them as one area at the primary one's scale. `keep` names
+// the one covered so far: under Pointer it is kept while it exists, unless `choose` asks for the one
+// under the pointer now. `chosen` gets the name of the monitor covered.
+ScreenMapping ChosenScreenMapping(MonitorChoice choice, bool choose, const QString& keep, QString* chosen);
 
 }  // namespace potrina

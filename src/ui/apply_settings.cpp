@@ -30,6 +30,9 @@ void ApplySettings(const SettingsDialog& Form3, OverlayState& state, TFont& canv
   state.FSaveOnExit = various.SaveOnExitTicked();
   if (const auto choice = pen.MarkerChoice())
     state.FMarkerColor = kMarkerPalette.at(std::size_t(*choice)).value;
+  // The user's own word stays unless another monitor was chosen.
+  if (various.MonitorChosen() != MonitorChoiceOfSetting(state.FMonitorText))
+    state.FMonitorText = MonitorChoiceText(various.MonitorChosen());
   if (const auto format = various.FormatChosen()) {
     state.FSaveAsJpeg = *format == PictureFormat::Jpeg;
     state.FSaveAsPng = *format == PictureFormat::Png;

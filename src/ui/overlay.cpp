@@ -118,10 +118,10 @@ void Overlay::CoverPrimaryScreen() {
   if (isVisible()) RepaintFromBackground(Surface().rect());
 }
 
-void Overlay::FollowScreens() {
+void Overlay::FollowScreens(bool choose) {
   const bool blockParked = eraserBlock_ && eraserBlock_->OnNoMonitor();
   const QRect before = Surface().rect();
-  if (!platform_.FollowScreens()) return;
+  if (!platform_.FollowScreens(choose)) return;
   setGeometry(Mapping().LogicalGeometry());
   surface_.Resize(screen_->Size());
   // Hidden, the showing repaints it all.
@@ -163,8 +163,9 @@ void Overlay::FlushDrawing() {
 }
 
 void Overlay::CaptureBackground() {
-  // The toolkit may not have told of a change yet; a picture of the old screen would be wrong.
-  FollowScreens();
+  // The toolkit may not have told of a change yet; a picture of the old screen would be wrong. Hidden
+  // (at start, at a return), the monitor is chosen anew: under the pointer, where that is the choice.
+  FollowScreens(!isVisible());
   PendingCapture file = potrina::CaptureBackground(state, *screen_, workingFiles);
   // The annotations are in the background now: an undo would leave them there for the eraser to bring
   // back.

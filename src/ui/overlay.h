@@ -95,9 +95,9 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
 
   // Exactly over the primary screen, with a surface of its size showing the background.
   void CoverPrimaryScreen();
-  // The screens changed (or may have): over the primary screen again, with what was drawn kept where it
-  // was and the block, parked, still on no monitor.
-  void FollowScreens();
+  // The screens changed (or may have): over the chosen monitor again, with what was drawn kept where it
+  // was and the block, parked, still on no monitor. `choose` picks the monitor anew.
+  void FollowScreens(bool choose = false);
   void SetCursor(TCursor cursor) override;
   // Raised above every other window, with the keyboard focus, whatever the window manager thinks of
   // focus stealing.

@@ -100,6 +100,8 @@ void Session::FormCreate() {
   o.SetCursor(crCross);
   // A file that cannot be read to its end is reported, and start-up goes on with what it gave.
   Guarded([this] { LoadSettings(); });
+  FollowMonitorSetting();
+  o.FollowScreens(true);
   o.CoverPrimaryScreen();
   if (state.FPenWidth < 1) state.FPenWidth = 1;
   if (state.FMarkerColor == 0) state.FMarkerColor = clRed;
@@ -239,6 +241,12 @@ void Session::RunSettingsDialog() {
 void Session::ApplySettings(const SettingsDialog& Form3) {
   potrina::ApplySettings(Form3, overlay_->state, overlay_->canvas.Font,
                          [this](TShortCut shortCut) { RegisterHotKey(shortCut); });
+  // From the next capture on: the overlay stays where it is until it comes back.
+  FollowMonitorSetting();
+}
+
+void Session::FollowMonitorSetting() {
+  platform_.monitor = platform_.monitorForRun.value_or(MonitorChoiceOfSetting(overlay_->state.FMonitorText));
 }
 
 void Session::Help1Click() {
@@ -283,6 +291,10 @@ void Session::AnotherStart() {
 void Session::LaterStart(const QByteArray& request) {
   const std::optional<StartMode> mode = StartModeFromRequest(request);
   if (!mode) return;
+  if (const std::optional<MonitorChoice> monitor = MonitorFromRequest(request)) {
+    platform_.monitorForRun = monitor;
+    FollowMonitorSetting();
+  }
   switch (*mode) {
     case StartMode::Normal:
       AnotherStart();

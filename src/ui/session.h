@@ -111,6 +111,8 @@ class Session : public QObject, public OverlayOwner {
   using ExitStepFailed = std::function<bool(const QString& message)>;
   bool RunExitSteps(const ExitStepFailed& failed);
 
+  // The monitor to cover, from the run's choice or the settings.
+  void FollowMonitorSetting();
   Platform& platform_;
   ProgramFiles files_;
   std::unique_ptr<Overlay> overlay_;

@@ -104,10 +104,25 @@ QWidget* SettingsVariousPage::BuildHotKeyAndFolderColumn() {
   connect(radioButton2_, &QRadioButton::toggled, this, [this] { Guarded([this] { RadioButton2Click(); }); });
   connect(button5_, &QPushButton::clicked, this, [this] { Guarded([this] { Button5Click(); }); });
 
+  // In the free space below the folder: the monitor to draw on.
+  auto* monitorGroup = Named<QGroupBox>("MonitorGroup", QStringLiteral("描く画面"));
+  auto* monitors = new QVBoxLayout(monitorGroup);
+  monitors->setSpacing(2);
+  const std::array<std::pair<const char*, QString>, 3> monitorItems{{
+      {"MonitorPrimary", QStringLiteral("主画面")},
+      {"MonitorPointer", QStringLiteral("ポインタのある画面")},
+      {"MonitorAll", QStringLiteral("すべての画面")},
+  }};
+  for (std::size_t i = 0; i < monitorItems.size(); ++i) {
+    monitors_[i] = Named<QRadioButton>(monitorItems[i].first, monitorItems[i].second);
+    monitors->addWidget(monitors_[i]);
+  }
+
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(groupBox6);
   layout->addWidget(groupBox7);
+  layout->addWidget(monitorGroup);
   layout->addStretch();
   return column;
 }
@@ -129,6 +144,7 @@ void SettingsVariousPage::Fill(const OverlayState& state) {
   checkBox1_->setChecked(state.FSaveOnExit);
   checkBox2_->setChecked(state.FSaveOnResident);
   hotKey1_->SetHotKey(HotKeyFromText(state.FHotKeyText));
+  monitors_[std::size_t(MonitorChoiceOfSetting(state.FMonitorText))]->setChecked(true);
   if (!state.FSavePath.isEmpty()) {
     radioButton2_->setChecked(true);
     edit4_->setText(state.FSavePath);
@@ -144,6 +160,12 @@ bool SettingsVariousPage::SaveOnExitTicked() const {
 
 bool SettingsVariousPage::SaveOnResidentTicked() const {
   return checkBox2_->isChecked();
+}
+
+MonitorChoice SettingsVariousPage::MonitorChosen() const {
+  for (std::size_t i = 0; i < monitors_.size(); ++i)
+    if (monitors_[i]->isChecked()) return MonitorChoice(i);
+  return MonitorChoice::Primary;
 }
 
 std::optional<PictureFormat> SettingsVariousPage::FormatChosen() const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <optional>
 
 #include "core/key_codes.h"
+#include "core/monitor_choice.h"
 #include "core/overlay_state.h"
 #include "core/picture_files.h"
 #include "ui/pickers.h"
@@ -18,7 +20,7 @@ namespace potrina {
 class HotKeyEdit;
 
 // "各種設定": saving at exit and before going resident, the picture format, the eraser block's size, the
-// hot key and the save folder.
+// hot key, the save folder and the monitor to draw on.
 class SettingsVariousPage : public QWidget {
   Q_OBJECT
 
@@ -30,9 +32,9 @@ class SettingsVariousPage : public QWidget {
   // What OK takes over.
   bool SaveOnExitTicked() const;
   bool SaveOnResidentTicked() const;
-  // True for JPEG, false for BMP; nothing when neither is chosen.
   // None when no item is selected.
   std::optional<PictureFormat> FormatChosen() const;
+  MonitorChoice MonitorChosen() const;
   QString EraserHeightText() const;
   QString EraserWidthText() const;
   TShortCut HotKey() const;
@@ -55,6 +57,8 @@ class SettingsVariousPage : public QWidget {
   QRadioButton* jpeg_ = nullptr;
   QRadioButton* bmp_ = nullptr;
   QRadioButton* png_ = nullptr;
+  // By MonitorChoice.
+  std::array<QRadioButton*, 3> monitors_{};
   QLineEdit* edit2_ = nullptr;
   QLineEdit* edit3_ = nullptr;
   HotKeyEdit* hotKey1_ = nullptr;

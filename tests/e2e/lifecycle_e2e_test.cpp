@@ -87,6 +87,7 @@ TEST_F(Lifecycle, TheOverlayMenusLastItemEndsTheProgramInOrder) {
                                           "SizeX=55",
                                           "SizeY=28",
                                           "HotKey=",
+                                          "Monitor=Primary",
                                           "[Pen]",
                                           "ToumeiColor=clRed",
                                           "PenColor=clBlack",
@@ -116,7 +117,7 @@ TEST_F(Lifecycle, SigtermRunsTheExitStepsAndEndsTheProgram) {
   for (const char* line :
        {"HotKey=Alt+Q", "ToumeiColor=clBlue", "Width=3", "SizeX=55", "Pitch=0", "[Other]", "Kept=yes"})
     EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
-  EXPECT_EQ(lines.size(), 17 + 4 + 2);  // the seventeen keys, four sections, and what was there besides
+  EXPECT_EQ(lines.size(), 18 + 4 + 2);  // the eighteen keys, four sections, and what was there besides
 }
 
 // A copy started from the same folder on another display: each shows its own desktop on "back to the

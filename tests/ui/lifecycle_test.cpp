@@ -200,14 +200,14 @@ class LifecycleTest : public OverlayTestBase {
     QVERIFY(errors_->shown().isEmpty());
   }
 
-  void exitWritesTheSeventeenKeysInOrder() {
+  void exitWritesTheEighteenKeysInOrder() {
     overlay_->findChild<QAction*>("K2")->trigger();
     QFile file(SettingsFileHere());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QStringList keys;
     for (const QByteArray& line : file.readAll().split('\n'))
       if (line.contains('=')) keys << QString::fromUtf8(line.left(line.indexOf('=')));
-    QCOMPARE(keys, (QStringList{"SizeX", "SizeY", "HotKey", "ToumeiColor", "PenColor", "Width", "Mode",
+    QCOMPARE(keys, (QStringList{"SizeX", "SizeY", "HotKey", "Monitor", "ToumeiColor", "PenColor", "Width", "Mode",
                                 "Save", "FileType", "Joutyu", "SavePath", "Name", "Color", "ShadowColor",
                                 "Size", "Style", "Pitch"}));
   }

@@ -349,6 +349,30 @@ class SettingsDialogTest : public QObject {
     }
   }
 
+  // The monitor group shows the setting (an unknown word as the primary monitor, kept as written while
+  // nothing else is chosen) and OK takes the choice.
+  void theMonitorToDrawOnIsShownAndChosen() {
+    const struct {
+      const char* written;
+      const char* shown;
+      const char* click;
+      const char* after;
+    } cases[] = {
+        {"Primary", "MonitorPrimary", "MonitorAll", "All"},
+        {"pointer", "MonitorPointer", nullptr, "pointer"},
+        {"Projector", "MonitorPrimary", nullptr, "Projector"},
+        {"Projector", "MonitorPrimary", "MonitorPointer", "Pointer"},
+    };
+    for (const auto& c : cases) {
+      state_.FMonitorText = QString::fromUtf8(c.written);
+      Open();
+      QVERIFY2(Find<QRadioButton>(c.shown)->isChecked(), c.written);
+      if (c.click) Find<QRadioButton>(c.click)->click();
+      Click("Button1");
+      QCOMPARE(state_.FMonitorText, QString::fromUtf8(c.after));
+    }
+  }
+
   void anyStyleButTheSolidLineSetsTheWidthToOne() {
     Open();
     auto* combo = Find<QComboBox>("ComboBox1");

@@ -57,8 +57,38 @@ TEST(CommandLine, EveryStartModeCrossesToTheRunningCopyAndBack) {
     EXPECT_EQ(StartModeFromRequest(HandOverRequest(mode)), mode);
   // What every earlier copy handed over for a plain start.
   EXPECT_EQ(HandOverRequest(StartMode::Normal), "show");
-  for (const char* unknown : {"", "Show", "show ", "quit"})
+  for (const char* unknown : {"", "Show", "show ", "quit", "toggle Left", "toggle All All"})
     EXPECT_EQ(StartModeFromRequest(unknown), std::nullopt);
+
+  // A monitor goes with it, for this run or for the return.
+  for (MonitorChoice monitor : {MonitorChoice::Primary, MonitorChoice::Pointer, MonitorChoice::All}) {
+    const QByteArray request = HandOverRequest(StartMode::Toggle, monitor);
+    EXPECT_EQ(StartModeFromRequest(request), StartMode::Toggle);
+    EXPECT_EQ(MonitorFromRequest(request), monitor);
+  }
+  EXPECT_EQ(HandOverRequest(StartMode::Toggle, MonitorChoice::All), "toggle All");
+  EXPECT_EQ(MonitorFromRequest("toggle"), std::nullopt);
+}
+
+TEST(CommandLine, TheMonitorOptionTakesItsValueEitherWay) {
+  const struct {
+    QStringList arguments;
+    std::optional<MonitorChoice> monitor;
+    const char* error;
+  } cases[] = {
+      {{"--monitor", "all"}, MonitorChoice::All, ""},
+      {{"--toggle", "--monitor=Pointer"}, MonitorChoice::Pointer, ""},
+      {{"--monitor", "PRIMARY", "--resident"}, MonitorChoice::Primary, ""},
+      {{}, std::nullopt, ""},
+      {{"--monitor"}, std::nullopt, "option '--monitor' needs a value"},
+      {{"--monitor", "left"}, std::nullopt, "unknown monitor 'left' (primary, pointer or all)"},
+      {{"--monitor="}, std::nullopt, "unknown monitor '' (primary, pointer or all)"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine result = ParseCommandLine(c.arguments);
+    EXPECT_EQ(result.monitor, c.monitor) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(result.error, c.error) << c.arguments.join(' ').toStdString();
+  }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ std::string Describe(const Loaded& l) {
   const OverlayState& s = l.state;
   QString text = QStringLiteral(
                      "eraser %1x%2 hotkey '%3' marker %4 pen %5 width %6 switch %7 mode %8 save %9 jpeg %10 "
-                     "resident %11 folder '%12' text %13 shadow %14 png %15")
+                     "resident %11 folder '%12' text %13 shadow %14 png %15 monitor '%16'")
                      .arg(s.FEraserWidth)
                      .arg(s.FEraserHeight)
                      .arg(s.FHotKeyText)
@@ -45,7 +45,8 @@ std::string Describe(const Loaded& l) {
                      .arg(s.FSavePath)
                      .arg(s.FFontColor, 0, 16)
                      .arg(s.FShadowColor, 0, 16)
-                     .arg(s.FSaveAsPng);
+                     .arg(s.FSaveAsPng)
+                     .arg(s.FMonitorText);
   text += QStringLiteral(" font '%1' %2pt style %3 pitch %4 colour %5")
               .arg(l.font.Name)
               .arg(l.font.Size)
@@ -101,6 +102,7 @@ constexpr char kExample[] =
     "SizeX=55\n"
     "SizeY=28\n"
     "HotKey=Alt+A\n"
+    "Monitor=Pointer\n"
     "[Pen]\n"
     "ToumeiColor=clYellow\n"
     "PenColor=$0080FFFF\n"
@@ -172,6 +174,9 @@ TEST_F(SettingsFileTest, EachKeyReadsAsItsForm) {
       {"[Mode]\nFileType=2", [](Loaded& l) { l.state.FSaveAsPng = true, l.state.FSaveAsJpeg = false; }},
       {"[Mode]\nFileType=1", [](Loaded& l) { l.state.FSaveAsJpeg = true; }},
       {"[Mode]\nFileType=3", [](Loaded& l) { l.state.FSaveAsJpeg = true; }},
+      // The monitor is kept as written; what it means is read where it is used.
+      {"[Form]\nMonitor=all", [](Loaded& l) { l.state.FMonitorText = "all"; }},
+      {"[Form]\nMonitor=Projector", [](Loaded& l) { l.state.FMonitorText = "Projector"; }},
       // Colours, names in any case; the font's own colour is never read.
       {"[Pen]\nToumeiColor=CLYELLOW", [](Loaded& l) { l.state.FMarkerColor = 0x0000FFFF; }},
       {"[Pen]\nToumeiColor=$0000FFFF", [](Loaded& l) { l.state.FMarkerColor = 0x0000FFFF; }},
@@ -234,6 +239,7 @@ constexpr ExampleKey kExampleInReadOrder[] = {
     {"SavePath=C:\\Pictures", [](Loaded& l) { l.state.FSavePath = "C:\\Pictures"; }},
     {"Style=1", [](Loaded& l) { l.font.Style = fsBold; }},
     {"Pitch=0", [](Loaded& l) { l.font.Pitch = fpDefault; }},
+    {"Monitor=Pointer", [](Loaded& l) { l.state.FMonitorText = "Pointer"; }},
 };
 
 // A bad value costs that value only: every other key is read, and the save writes the user's own line
@@ -322,7 +328,7 @@ TEST_F(SettingsFileTest, TheExampleLoadsAndIsWrittenBackUnchanged) {
   EXPECT_EQ(ReadBytes(Path("fresh.ini")), kExample);
 }
 
-TEST_F(SettingsFileTest, AFirstRunWritesTheSeventeenKeysInOrder) {
+TEST_F(SettingsFileTest, AFirstRunWritesTheEighteenKeysInOrder) {
   Loaded first = LoadFrom(Path(), Loaded{});
   // What start-up makes of the zeroed width and marker colour.
   first.state.FPenWidth = 1;
@@ -330,7 +336,7 @@ TEST_F(SettingsFileTest, AFirstRunWritesTheSeventeenKeysInOrder) {
   TIniFile ini(Path());
   SaveSettings(first.state, first.font, ini);
   EXPECT_EQ(QString::fromUtf8(ReadBytes(Path())),
-            "[Form]\nSizeX=55\nSizeY=28\nHotKey=\n"
+            "[Form]\nSizeX=55\nSizeY=28\nHotKey=\nMonitor=Primary\n"
             "[Pen]\nToumeiColor=clRed\nPenColor=clBlack\nWidth=1\nMode=1\n"
             "[Mode]\nSave=1\nFileType=0\nJoutyu=0\nSavePath=\n"
             "[Font]\nName=ＭＳ Ｐゴシック\nColor=clBlack\nShadowColor=clBlack\nSize=9\nStyle=0\nPitch=0\n");
