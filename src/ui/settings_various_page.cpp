@@ -1,6 +1,7 @@
 #include "ui/settings_various_page.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -104,19 +105,18 @@ QWidget* SettingsVariousPage::BuildHotKeyAndFolderColumn() {
   connect(radioButton2_, &QRadioButton::toggled, this, [this] { Guarded([this] { RadioButton2Click(); }); });
   connect(button5_, &QPushButton::clicked, this, [this] { Guarded([this] { Button5Click(); }); });
 
-  // In the free space below the folder: the monitor to draw on.
-  auto* monitorGroup = Named<QGroupBox>("MonitorGroup", QStringLiteral("描く画面"));
-  auto* monitors = new QVBoxLayout(monitorGroup);
-  monitors->setSpacing(2);
-  const std::array<std::pair<const char*, QString>, 3> monitorItems{{
-      {"MonitorPrimary", QStringLiteral("主画面")},
-      {"MonitorPointer", QStringLiteral("ポインタのある画面")},
-      {"MonitorAll", QStringLiteral("すべての画面")},
-  }};
-  for (std::size_t i = 0; i < monitorItems.size(); ++i) {
-    monitors_[i] = Named<QRadioButton>(monitorItems[i].first, monitorItems[i].second);
-    monitors->addWidget(monitors_[i]);
-  }
+  // In the free space below the folder, one line high so that nothing above moves: the monitor to draw
+  // on, in MonitorChoice's order.
+  auto* monitorGroup = Named<QWidget>("MonitorGroup");
+  monitor_ = Named<QComboBox>("MonitorBox");
+  monitor_->addItems({QStringLiteral("主画面"), QStringLiteral("ポインタのある画面"), QStringLiteral("すべての画面")});
+  // As wide as the column gives, never wider: its longest item must not push the columns apart.
+  monitor_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  monitor_->setMinimumContentsLength(4);
+  auto* monitors = new QHBoxLayout(monitorGroup);
+  monitors->setContentsMargins(0, 0, 0, 0);
+  monitors->addWidget(Named<QLabel>("MonitorLabel", QStringLiteral("描く画面"), monitorGroup));
+  monitors->addWidget(monitor_, 1);
 
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -144,7 +144,7 @@ void SettingsVariousPage::Fill(const OverlayState& state) {
   checkBox1_->setChecked(state.FSaveOnExit);
   checkBox2_->setChecked(state.FSaveOnResident);
   hotKey1_->SetHotKey(HotKeyFromText(state.FHotKeyText));
-  monitors_[std::size_t(MonitorChoiceOfSetting(state.FMonitorText))]->setChecked(true);
+  monitor_->setCurrentIndex(int(MonitorChoiceOfSetting(state.FMonitorText)));
   if (!state.FSavePath.isEmpty()) {
     radioButton2_->setChecked(true);
     edit4_->setText(state.FSavePath);
@@ -163,9 +163,8 @@ bool SettingsVariousPage::SaveOnResidentTicked() const {
 }
 
 MonitorChoice SettingsVariousPage::MonitorChosen() const {
-  for (std::size_t i = 0; i < monitors_.size(); ++i)
-    if (monitors_[i]->isChecked()) return MonitorChoice(i);
-  return MonitorChoice::Primary;
+  const int index = monitor_->currentIndex();
+  return index > 0 ? MonitorChoice(index) : MonitorChoice::Primary;
 }
 
 std::optional<PictureFormat> SettingsVariousPage::FormatChosen() const {

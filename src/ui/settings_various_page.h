@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <array>
 #include <optional>
 
 #include "core/key_codes.h"
@@ -14,6 +13,8 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+class QComboBox;
 
 namespace potrina {
 
@@ -57,8 +58,7 @@ class SettingsVariousPage : public QWidget {
   QRadioButton* jpeg_ = nullptr;
   QRadioButton* bmp_ = nullptr;
   QRadioButton* png_ = nullptr;
-  // By MonitorChoice.
-  std::array<QRadioButton*, 3> monitors_{};
+  QComboBox* monitor_ = nullptr;
   QLineEdit* edit2_ = nullptr;
   QLineEdit* edit3_ = nullptr;
   HotKeyEdit* hotKey1_ = nullptr;

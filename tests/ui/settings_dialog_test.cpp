@@ -349,25 +349,26 @@ class SettingsDialogTest : public QObject {
     }
   }
 
-  // The monitor group shows the setting (an unknown word as the primary monitor, kept as written while
+  // The monitor box shows the setting (an unknown word as the primary monitor, kept as written while
   // nothing else is chosen) and OK takes the choice.
   void theMonitorToDrawOnIsShownAndChosen() {
     const struct {
       const char* written;
       const char* shown;
-      const char* click;
+      const char* choose;
       const char* after;
     } cases[] = {
-        {"Primary", "MonitorPrimary", "MonitorAll", "All"},
-        {"pointer", "MonitorPointer", nullptr, "pointer"},
-        {"Projector", "MonitorPrimary", nullptr, "Projector"},
-        {"Projector", "MonitorPrimary", "MonitorPointer", "Pointer"},
+        {"Primary", "主画面", "すべての画面", "All"},
+        {"pointer", "ポインタのある画面", nullptr, "pointer"},
+        {"Projector", "主画面", nullptr, "Projector"},
+        {"Projector", "主画面", "ポインタのある画面", "Pointer"},
     };
     for (const auto& c : cases) {
       state_.FMonitorText = QString::fromUtf8(c.written);
       Open();
-      QVERIFY2(Find<QRadioButton>(c.shown)->isChecked(), c.written);
-      if (c.click) Find<QRadioButton>(c.click)->click();
+      auto* box = Find<QComboBox>("MonitorBox");
+      QCOMPARE(box->currentText(), QString::fromUtf8(c.shown));
+      if (c.choose) Choose(box, c.choose);
       Click("Button1");
       QCOMPARE(state_.FMonitorText, QString::fromUtf8(c.after));
     }
