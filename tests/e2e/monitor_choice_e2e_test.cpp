@@ -128,6 +128,26 @@ TEST_F(MonitorChoiceOnX, AltDragOnAnUncoveredMonitorStillMovesAWindow) {
   other.waitForFinished();
 }
 
+// The hot key's return freezes and draws on the monitor the pointer is on now.
+TEST_F(MonitorChoiceOnX, UnderThePointerTheHotKeyComesBackWhereThePointerIs) {
+  PointerTo(kMain);
+  Start({}, kHotKeySettings + "Monitor=Pointer\n");
+  ASSERT_TRUE(Covers(kMain));
+  PressHotKey();
+  ASSERT_TRUE(WaitUntil([&] { return !x_.IsViewable(*overlay_); })) << "the overlay stayed";
+  PointerTo(kBelow);
+  PressHotKey();
+  ASSERT_TRUE(WaitUntil([&] { return x_.IsViewable(*overlay_); })) << "no return";
+  EXPECT_TRUE(Covers(kBelow));
+  const QPoint from = kBelow.topLeft() + QPoint(200, 200);
+  const QImage before = x_.GrabRoot();
+  DragOnRoot({from, from + QPoint(100, 0), from + QPoint(200, 0)}, QPoint(0, 0));
+  EXPECT_TRUE(WaitUntil([&] {
+    return x_.GrabRoot().pixel(from + QPoint(100, 0)) != before.pixel(from + QPoint(100, 0));
+  })) << "no stroke on the monitor under the pointer";
+  ExpectSavedAs(kBelow, "Potrina1.bmp");
+}
+
 // --monitor overrides the setting for the run, and a toggle's return takes it too.
 TEST_F(MonitorChoiceOnX, TheCommandLineChoosesForTheRunAndForAToggledReturn) {
   Start({}, kHotKeySettings + "Monitor=Primary\n");
