@@ -104,7 +104,7 @@ struct Answer {
 };
 
 TEST_F(Installed, HelpVersionAndAMistakeAreAnsweredWithoutADisplayOrAFile) {
-  const QString usage = QStringLiteral("Usage: potrina [--resident | --toggle]\n");
+  const QString usage = QStringLiteral("Usage: potrina [--resident | --toggle] [--monitor primary|pointer|all]\n");
   const Answer answers[] = {
       {{"--help"}, 0, usage, ""},
       {{"-h"}, 0, usage, ""},
