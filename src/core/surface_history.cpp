@@ -67,9 +67,8 @@ void SurfaceHistory::Keep(const QImage& picture, const QRect& area, bool reversi
       const int x = unit * kUnit;
       const int count = std::min(end * kUnit, picture.width()) - x;
       current_.runs.push_back({std::uint32_t(y), std::uint16_t(unit), std::uint16_t(end - unit)});
-      const std::size_t at = current_.pixels.size();
-      current_.pixels.resize(at + std::size_t(count));
-      std::memcpy(current_.pixels.data() + at, Row(picture, y) + x, std::size_t(count) * 4);
+      const std::uint32_t* from = Row(picture, y) + x;
+      current_.pixels.insert(current_.pixels.end(), from, from + count);
       bytes_ += sizeof(Run) + std::size_t(count) * 4;
       unit = end;
     }
