@@ -43,6 +43,15 @@ Qt::CursorShape ToQtCursor(TCursor cursor) {
   return Qt::ArrowCursor;
 }
 
+// Runs at the end of the scope, however it ends.
+template <class Run>
+struct AtExit {
+  Run run;
+  ~AtExit() { run(); }
+};
+template <class Run>
+AtExit(Run) -> AtExit<Run>;
+
 // The screen as the overlay's own operations see it: drawing still pending reaches the display first.
 class FlushingScreen final : public Screen {
  public:
@@ -132,10 +141,7 @@ void Overlay::FollowScreens(bool choose) {
 
 void Overlay::InvalidateArea(const QRect& surfaceArea) {
   // Within a drag of the block (or a gesture) it is part of that step; else a step of its own.
-  const bool ownStep = !surface_.History().InAction();
-  surface_.BeginAction();
-  surface_.ShowBackground(state.FBackground, surfaceArea);
-  if (ownStep) surface_.EndAction();
+  surface_.AsStep([&] { surface_.ShowBackground(state.FBackground, surfaceArea); });
 }
 
 void Overlay::RepaintFromBackground(const QRect& surfaceArea) {
@@ -235,21 +241,13 @@ void Overlay::N3Click() {
   AwaitWorkingFiles();
   LoadInitialScreen(state, workingFiles);
   surface_.NewBackground(state.FBackground);
-  const bool ownStep = !surface_.History().InAction();
-  surface_.BeginAction();
-  canvas.Draw(0, 0, state.FBackground);
-  if (ownStep) surface_.EndAction();
+  surface_.AsStep([this] { canvas.Draw(0, 0, state.FBackground); });
 }
 
 void Overlay::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   // A press is a step: to its release when it starts a drag, else (a stamp, the menu) at once.
   surface_.BeginAction();
-  struct EndUnlessDragging {
-    Overlay& overlay;
-    ~EndUnlessDragging() {
-      if (overlay.state.FDragging != 1) overlay.surface_.EndAction();
-    }
-  } end{*this};
+  const AtExit end{[this] { EndStepUnlessDragging(); }};
   gestures_.FormMouseDown(button, shift, x, y);
 }
 
@@ -258,13 +256,12 @@ void Overlay::FormMouseMove(TShiftState shift, int x, int y) {
 }
 
 void Overlay::FormMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  struct End {
-    Overlay& overlay;
-    ~End() {
-      if (overlay.state.FDragging != 1) overlay.surface_.EndAction();
-    }
-  } end{*this};
+  const AtExit end{[this] { EndStepUnlessDragging(); }};
   gestures_.FormMouseUp(button, shift, x, y);
+}
+
+void Overlay::EndStepUnlessDragging() {
+  if (state.FDragging != 1) surface_.EndAction();
 }
 
 void Overlay::SetCursor(TCursor cursor) {

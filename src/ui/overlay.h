@@ -150,6 +150,7 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   void Press(QMouseEvent* event, TShiftState extra);
   // Not a step: what it replaces cannot be brought back.
   void RepaintFromBackground(const QRect& surfaceArea);
+  void EndStepUnlessDragging();
   QPoint ToSurface(const QMouseEvent* event) const;
 
   Platform& platform_;

@@ -57,6 +57,14 @@ class ShownSurface {
   // the window is shown again) ends the history, as a new background does.
   void BeginAction() { history_.Begin(); }
   void EndAction() { history_.End(picture_); }
+  // The change as a step of its own, or as part of the action running.
+  template <class Change>
+  void AsStep(Change&& change) {
+    if (history_.InAction()) return change();
+    BeginAction();
+    change();
+    EndAction();
+  }
   // Nothing while an action has changed something already; true when the picture changed.
   bool Undo();
   bool Redo();
