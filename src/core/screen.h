@@ -6,7 +6,8 @@
 
 namespace potrina {
 
-// The primary screen, in its own pixels whatever the scale factor.
+// The screen area the overlay covers (a monitor, or all of them), in its own pixels whatever the scale
+// factor.
 class Screen {
  public:
   virtual ~Screen() = default;

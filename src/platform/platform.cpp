@@ -11,7 +11,7 @@ bool Platform::FollowScreens(bool choose) {
   ScreenMapping now = ChosenScreenMapping(monitor, choose, coveredMonitor, &coveredMonitor);
   if (now == *mapping) return false;
   *mapping = now;
-  qCDebug(lcScreen) << "the primary screen is now" << now.DeviceGeometry() << "at scale" << now.scale;
+  qCDebug(lcScreen) << "covering" << now.DeviceGeometry() << "at scale" << now.scale;
   return true;
 }
 

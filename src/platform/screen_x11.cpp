@@ -77,7 +77,7 @@ class X11Screen final : public Screen {
   }
 
  private:
-  // The primary monitor as the toolkit last reported it.
+  // The area covered, as the toolkit last reported the monitors.
   QRect OnRoot() const { return mapping_->DeviceGeometry(); }
 
   // The server leaves the pad byte as it likes; Qt wants it opaque.

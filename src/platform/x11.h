@@ -19,7 +19,7 @@ std::unique_ptr<HotKeyBackend> CreateX11HotKeys();
 
 // Grabs go through shared memory where the server can reach ours, else over the socket.
 enum class GrabTransport { SharedMemoryWherePossible, SocketOnly };
-// The primary monitor of the mapping. Null without an X display; fails with the message of an
+// The area the mapping covers, as it stands at each grab. Null without an X display; fails with the message of an
 // unreadable display when its pixels are in a form we cannot read (a colour map, say).
 // Shared-memory grabs take their segments from the pool given, or from one of their own.
 std::unique_ptr<Screen> CreateX11Screen(std::shared_ptr<const ScreenMapping> mapping,

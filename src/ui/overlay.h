@@ -93,7 +93,7 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   // Sends drawing not yet on screen to the display, so that a grab sees it.
   void FlushDrawing();
 
-  // Exactly over the primary screen, with a surface of its size showing the background.
+  // Exactly over the chosen monitor (or all of them), with a surface of its size showing the background.
   void CoverPrimaryScreen();
   // The screens changed (or may have): over the chosen monitor again, with what was drawn kept where it
   // was and the block, parked, still on no monitor. `choose` picks the monitor anew.
@@ -123,7 +123,7 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   double SurfaceScale() const override { return Mapping().scale; }
   // Where the surface lies on the desktop.
   const ScreenMapping& Mapping() const override { return *platform_.mapping; }
-  // The primary screen in its own pixels.
+  // The covered area in its own pixels.
   QSize ScreenSize() const { return screen_->Size(); }
 
   // The block the overlay's menu and dialogs move and hide; forgotten by itself when it goes.
