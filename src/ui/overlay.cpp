@@ -119,7 +119,7 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
   WatchScreens(*this, [this] { Guarded([this] { FollowScreens(); }); });
 }
 
-void Overlay::CoverPrimaryScreen() {
+void Overlay::CoverChosenScreen() {
   // Set outright: without a window manager a full-screen request does nothing.
   setGeometry(Mapping().LogicalGeometry());
   surface_.Resize(screen_->Size());

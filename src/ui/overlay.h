@@ -94,7 +94,7 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   void FlushDrawing();
 
   // Exactly over the chosen monitor (or all of them), with a surface of its size showing the background.
-  void CoverPrimaryScreen();
+  void CoverChosenScreen();
   // The screens changed (or may have): over the chosen monitor again, with what was drawn kept where it
   // was and the block, parked, still on no monitor. `choose` picks the monitor anew.
   void FollowScreens(bool choose = false);

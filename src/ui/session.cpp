@@ -102,7 +102,7 @@ void Session::FormCreate() {
   Guarded([this] { LoadSettings(); });
   FollowMonitorSetting();
   o.FollowScreens(true);
-  o.CoverPrimaryScreen();
+  o.CoverChosenScreen();
   if (state.FPenWidth < 1) state.FPenWidth = 1;
   if (state.FMarkerColor == 0) state.FMarkerColor = clRed;
   settingsReading_.TakeStartValues(state, o.canvas.Font);
