@@ -201,3 +201,68 @@ TEST_F(Resident, ASecondStartFromAnotherWindowBringsTheFirstInFront) {
 
 }  // namespace
 }  // namespace potrina::test
+
+namespace potrina::test {
+namespace {
+
+// A desktop with no notification area (scripts/xsession --no-tray): going resident says how to come
+// back, or asks first when there is no way back but starting again.
+class NoTray : public OverlayOnX {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x_.ok());
+    if (x_.FindInTree(QStringLiteral("panel"))) GTEST_SKIP() << "needs a display without a tray";
+  }
+
+  void ChooseResident() {
+    ASSERT_EQ(RunTool("xdotool", {"mousemove", "400", "300", "click", "3"}), 0);
+    ChooseMenuItem({"Up", "Up"});
+  }
+
+  // A box of ours in front of the overlay, with the focus.
+  std::optional<xcb_window_t> BoxInFront() {
+    std::optional<xcb_window_t> box;
+    WaitUntil([&] {
+      box.reset();
+      for (xcb_window_t window : x_.FindClients(kTitle))
+        if (window != *overlay_ && x_.IsViewable(window)) box = window;
+      return box && x_.FocusedClient() == *box;
+    });
+    return box;
+  }
+};
+
+TEST_F(NoTray, WithAHotKeyTheBoxSaysHowToComeBackAndTheHotKeyDoes) {
+  Start({}, kHotKeySettings);
+  ChooseResident();
+  const std::optional<xcb_window_t> box = BoxInFront();
+  ASSERT_TRUE(box) << "no notice in front";
+  EXPECT_TRUE(x_.IsViewable(*overlay_)) << "gone before the notice was read";
+  ASSERT_EQ(RunTool("xdotool", {"key", "Return"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return !x_.IsViewable(*overlay_); })) << "the overlay stayed";
+  PressHotKey();
+  EXPECT_TRUE(WaitUntil([&] { return x_.IsViewable(*overlay_); })) << "the hot key did not bring it back";
+}
+
+TEST_F(NoTray, WithoutAHotKeyItAsksAndAnotherStartBringsItBack) {
+  Start();
+  ChooseResident();
+  std::optional<xcb_window_t> box = BoxInFront();
+  ASSERT_TRUE(box) << "no question in front";
+  // いいえ, the default: it stays.
+  ASSERT_EQ(RunTool("xdotool", {"key", "Return"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return !x_.IsViewable(*box); }));
+  EXPECT_TRUE(x_.IsViewable(*overlay_));
+
+  ChooseResident();
+  box = BoxInFront();
+  ASSERT_TRUE(box) << "no question in front";
+  ASSERT_EQ(RunTool("xdotool", {"key", "Tab", "space"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return !x_.IsViewable(*overlay_); })) << "はい did not hide it";
+  Program second;
+  ASSERT_TRUE(second.process().waitForFinished(15000));
+  EXPECT_TRUE(WaitUntil([&] { return x_.IsViewable(*overlay_); })) << "another start did not bring it back";
+}
+
+}  // namespace
+}  // namespace potrina::test
