@@ -166,7 +166,9 @@ int main(int argc, char* argv[]) {
   cases.push_back({"band move: ellipse, whole screen", [&] { ellipse.Move(); }, 50});
 
   // What an action's history costs beside the action itself.
-  const std::vector<QPoint> wholeScreen{{0, 0}, QPoint(size.width() / 2, size.height() / 2), corner};
+  // Dragged as a hand drags: fifty pointer moves from one corner to the other, a band drawn at each.
+  std::vector<QPoint> wholeScreen;
+  for (int i = 0; i <= 50; ++i) wholeScreen.emplace_back(corner.x() * i / 50, corner.y() * i / 50);
   std::vector<QPoint> longStroke;
   for (int i = 0; i <= 40; ++i)
     longStroke.emplace_back(i * (size.width() - 1) / 40, (i % 2) ? size.height() - 1 : 0);
@@ -174,8 +176,8 @@ int main(int argc, char* argv[]) {
   WholeAction rectangleKept(size, potrina::ssAlt | potrina::ssLeft, wholeScreen, true);
   WholeAction strokeAlone(size, potrina::ssLeft, longStroke, false);
   WholeAction strokeKept(size, potrina::ssLeft, longStroke, true);
-  cases.push_back({"action: rectangle, whole screen", [&] { rectangleAlone.Run(); }});
-  cases.push_back({"action: rectangle, whole screen, with its history", [&] { rectangleKept.Run(); }});
+  cases.push_back({"action: rectangle, whole screen, 50 moves", [&] { rectangleAlone.Run(); }});
+  cases.push_back({"action: rectangle, whole screen, 50 moves, with its history", [&] { rectangleKept.Run(); }});
   cases.push_back({"action: long stroke, 40 screen heights", [&] { strokeAlone.Run(); }});
   cases.push_back({"action: long stroke, 40 screen heights, with its history", [&] { strokeKept.Run(); }});
   cases.push_back({"Ctrl+Z then Ctrl+Y of the long stroke (pixels swapped)", [&] { strokeKept.UndoRedo(); }});
