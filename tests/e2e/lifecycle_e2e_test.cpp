@@ -147,7 +147,8 @@ TEST_F(Lifecycle, CopiesOnTwoDisplaysInOneFolderKeepTheirOwnWorkingFiles) {
   other.setProcessChannelMode(QProcess::ForwardedChannels);
   other.start(InProgramFolder("potrina"), {});
   const QString othersInitial = runtime.filePath("potrina/" + display + "/111.BMP");
-  EXPECT_TRUE(WaitUntil([&] { return QFile::exists(othersInitial); })) << "the other copy's files are elsewhere";
+  EXPECT_TRUE(WaitUntil([&] { return QFile::exists(othersInitial); }))
+      << "the other copy's files are elsewhere";
   EXPECT_EQ(QImage(othersInitial, "BMP").size(), QSize(640, 480));
   EXPECT_EQ(contents(initial), ours);
 
@@ -187,20 +188,12 @@ TEST_F(Lifecycle, AnErrorBoxIsSeenAboveTheOverlayAndGivesTheFocusBack) {
 TEST_F(Lifecycle, AnExitThatFailsAsksAndEnterStaysWhileYesEnds) {
   Start({}, "[Mode]\nSavePath=/nonexistent-folder\n");
   DrawAStroke();
-  const auto askExit = [&]() -> std::optional<xcb_window_t> {
-    EXPECT_EQ(RunTool("xdotool", {"mousemove", "400", "300", "click", "3"}), 0);
-    ClickMenuItem(-8);
-    std::optional<xcb_window_t> box;
-    const bool seen = WaitUntil([&] {
-      for (xcb_window_t window : x_.FindClients(kTitle))
-        if (window != *overlay_ && x_.IsViewable(window)) box = window;
-      return box.has_value() && x_.TopClient() == *box && x_.FocusedClient() == *box;
-    });
-    EXPECT_TRUE(seen) << "no question in front with the focus";
-    return seen ? box : std::nullopt;
+  const auto askExit = [&] {
+    ExitFromTheMenu();
+    return BoxInFront();
   };
   std::optional<xcb_window_t> box = askExit();
-  ASSERT_TRUE(box);
+  ASSERT_TRUE(box) << "no question in front with the focus";
   ASSERT_EQ(RunTool("xdotool", {"key", "Return"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return !x_.IsViewable(*box); }));
   EXPECT_EQ(program_->process().state(), QProcess::Running);
@@ -209,7 +202,7 @@ TEST_F(Lifecycle, AnExitThatFailsAsksAndEnterStaysWhileYesEnds) {
   EXPECT_TRUE(Exists("111.BMP"));
 
   box = askExit();
-  ASSERT_TRUE(box);
+  ASSERT_TRUE(box) << "no question in front with the focus";
   // From いいえ, the default, to はい.
   ASSERT_EQ(RunTool("xdotool", {"key", "Tab", "space"}), 0);
   EXPECT_EQ(WaitForExit(), 0);

@@ -136,6 +136,24 @@ class OverlayOnX : public ::testing::Test {
 
   bool InFrontWithTheFocus() const { return x_.TopClient() == *overlay_ && x_.FocusedClient() == *overlay_; }
 
+  // A box of ours (a question, a notice) above the overlay with the focus, once it is there.
+  std::optional<xcb_window_t> BoxInFront() {
+    std::optional<xcb_window_t> box;
+    WaitUntil([&] {
+      box.reset();
+      for (xcb_window_t window : x_.FindClients(kTitle))
+        if (window != *overlay_ && x_.IsViewable(window)) box = window;
+      return box && x_.TopClient() == *box && x_.FocusedClient() == *box;
+    });
+    return box;
+  }
+
+  // "ポトリナの終了" from the overlay's menu, the last item.
+  void ExitFromTheMenu() {
+    ASSERT_EQ(RunTool("xdotool", {"mousemove", "400", "300", "click", "3"}), 0);
+    ChooseMenuItem({"Up"});
+  }
+
   // A drag on the primary monitor with the button (1 left, 3 right) and, when given, a modifier key
   // held throughout.
   void Drag(std::initializer_list<QPoint> points, const char* button = "1", const char* key = nullptr) {

@@ -218,18 +218,6 @@ class NoTray : public OverlayOnX {
     ASSERT_EQ(RunTool("xdotool", {"mousemove", "400", "300", "click", "3"}), 0);
     ChooseMenuItem({"Up", "Up"});
   }
-
-  // A box of ours in front of the overlay, with the focus.
-  std::optional<xcb_window_t> BoxInFront() {
-    std::optional<xcb_window_t> box;
-    WaitUntil([&] {
-      box.reset();
-      for (xcb_window_t window : x_.FindClients(kTitle))
-        if (window != *overlay_ && x_.IsViewable(window)) box = window;
-      return box && x_.FocusedClient() == *box;
-    });
-    return box;
-  }
 };
 
 TEST_F(NoTray, WithAHotKeyTheBoxSaysHowToComeBackAndTheHotKeyDoes) {
