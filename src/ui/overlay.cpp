@@ -120,6 +120,7 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
 }
 
 void Overlay::CoverChosenScreen() {
+  platform_.FollowScreens(true);
   // Set outright: without a window manager a full-screen request does nothing.
   setGeometry(Mapping().LogicalGeometry());
   surface_.Resize(screen_->Size());
