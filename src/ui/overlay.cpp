@@ -119,22 +119,15 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
   WatchScreens(*this, [this] { Guarded([this] { FollowScreens(); }); });
 }
 
-void Overlay::CoverChosenScreen() {
-  platform_.FollowScreens(true);
-  // Set outright: without a window manager a full-screen request does nothing.
-  setGeometry(Mapping().LogicalGeometry());
-  surface_.Resize(screen_->Size());
-  // Hidden, its showing repaints it all: touching a full screen of fresh memory twice costs.
-  if (isVisible()) RepaintFromBackground(Surface().rect());
-}
-
 void Overlay::FollowScreens(bool choose) {
   const bool blockParked = eraserBlock_ && eraserBlock_->OnNoMonitor();
   const QRect before = Surface().rect();
-  if (!platform_.FollowScreens(choose)) return;
+  // At start there is no surface yet, changed or not.
+  if (!platform_.FollowScreens(choose) && !Surface().isNull()) return;
+  // Set outright: without a window manager a full-screen request does nothing.
   setGeometry(Mapping().LogicalGeometry());
   surface_.Resize(screen_->Size());
-  // Hidden, the showing repaints it all.
+  // Hidden, the showing repaints it all: touching a full screen of fresh memory twice costs.
   if (isVisible())
     for (const QRect& area : QRegion(Surface().rect()) - before) RepaintFromBackground(area);
   if (blockParked) eraserBlock_->Park();

@@ -93,10 +93,9 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   // Sends drawing not yet on screen to the display, so that a grab sees it.
   void FlushDrawing();
 
-  // Exactly over the chosen monitor (or all of them), with a surface of its size showing the background.
-  void CoverChosenScreen();
-  // The screens changed (or may have): over the chosen monitor again, with what was drawn kept where it
-  // was and the block, parked, still on no monitor. `choose` picks the monitor anew.
+  // Exactly over the chosen monitor (or all of them), as at start, and again whenever the screens changed
+  // (or may have), with what was drawn kept where it was and the block, parked, still on no monitor.
+  // `choose` picks the monitor anew.
   void FollowScreens(bool choose = false);
   void SetCursor(TCursor cursor) override;
   // Raised above every other window, with the keyboard focus, whatever the window manager thinks of

@@ -101,7 +101,7 @@ void Session::FormCreate() {
   // A file that cannot be read to its end is reported, and start-up goes on with what it gave.
   Guarded([this] { LoadSettings(); });
   FollowMonitorSetting();
-  o.CoverChosenScreen();
+  o.FollowScreens(true);
   if (state.FPenWidth < 1) state.FPenWidth = 1;
   if (state.FMarkerColor == 0) state.FMarkerColor = clRed;
   settingsReading_.TakeStartValues(state, o.canvas.Font);

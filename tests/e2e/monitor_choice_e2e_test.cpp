@@ -112,18 +112,9 @@ TEST_F(MonitorChoiceOnX, AltDragOnAnUncoveredMonitorStillMovesAWindow) {
   Start({}, "[Form]\nMonitor=Pointer\n");
   ASSERT_TRUE(Covers(kBelow));
   QProcess other;
-  other.start("xmessage", {"-geometry", "300x200+100+500", "elsewhere"});
-  std::optional<xcb_window_t> window;
-  ASSERT_TRUE(WaitUntil([&] {
-    window = x_.FindClient("xmessage");
-    return window && x_.IsViewable(*window);
-  })) << "xmessage never mapped";
-  const QRect before = x_.GeometryOnRoot(*window);
-  const QPoint from = before.center();
-  DragOnRoot({from, from + QPoint(40, 20), from + QPoint(100, 50)}, QPoint(0, 0), "1", "alt");
-  EXPECT_TRUE(WaitUntil([&] {
-    return x_.GeometryOnRoot(*window).topLeft() == before.topLeft() + QPoint(100, 50);
-  })) << "the window manager never moved it";
+  const std::optional<xcb_window_t> window = OtherWindow(other, "300x200+100+500");
+  ASSERT_TRUE(window) << "xmessage never mapped";
+  ExpectAltDragMoves(*window);
   other.kill();
   other.waitForFinished();
 }

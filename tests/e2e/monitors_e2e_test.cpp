@@ -16,20 +16,10 @@ TEST_F(Monitors, TheWindowManagersAltDragStillMovesAWindowOnTheOtherMonitor) {
   Start();
   ASSERT_GT(primary_.left(), 400) << "the other monitor is expected on the left";
   QProcess other;
-  other.start("xmessage", {"-geometry", "300x200+100+100", "elsewhere"});
-  std::optional<xcb_window_t> window;
-  ASSERT_TRUE(WaitUntil([&] {
-    window = x_.FindClient("xmessage");
-    return window && x_.IsViewable(*window);
-  })) << "xmessage never mapped";
-  const QRect before = x_.GeometryOnRoot(*window);
-  ASSERT_FALSE(before.intersects(primary_));
-
-  const QPoint from = before.center();
-  DragOnRoot({from, from + QPoint(40, 20), from + QPoint(100, 50)}, QPoint(0, 0), "1", "alt");
-  EXPECT_TRUE(WaitUntil([&] {
-    return x_.GeometryOnRoot(*window).topLeft() == before.topLeft() + QPoint(100, 50);
-  })) << "the window manager never moved it";
+  const std::optional<xcb_window_t> window = OtherWindow(other, "300x200+100+100");
+  ASSERT_TRUE(window) << "xmessage never mapped";
+  ASSERT_FALSE(x_.GeometryOnRoot(*window).intersects(primary_));
+  ExpectAltDragMoves(*window);
 
   // The overlay still takes its own Alt drags afterwards.
   const QImage shown = Shot();

@@ -148,6 +148,27 @@ class OverlayOnX : public ::testing::Test {
     return box;
   }
 
+  // Another program's window at the geometry ("300x200+100+100"), mapped; it lives as long as the process.
+  std::optional<xcb_window_t> OtherWindow(QProcess& process, const QString& geometry) {
+    process.start("xmessage", {"-geometry", geometry, "elsewhere"});
+    std::optional<xcb_window_t> window;
+    WaitUntil([&] {
+      window = x_.FindClient("xmessage");
+      return window && x_.IsViewable(*window);
+    });
+    return window && x_.IsViewable(*window) ? window : std::nullopt;
+  }
+
+  // An Alt drag on the window moves it by the window manager's hand.
+  void ExpectAltDragMoves(xcb_window_t window) {
+    const QRect before = x_.GeometryOnRoot(window);
+    const QPoint from = before.center();
+    DragOnRoot({from, from + QPoint(40, 20), from + QPoint(100, 50)}, QPoint(0, 0), "1", "alt");
+    EXPECT_TRUE(WaitUntil([&] {
+      return x_.GeometryOnRoot(window).topLeft() == before.topLeft() + QPoint(100, 50);
+    })) << "the window manager never moved it";
+  }
+
   // "ポトリナの終了" from the overlay's menu, the last item.
   void ExitFromTheMenu() {
     ASSERT_EQ(RunTool("xdotool", {"mousemove", "400", "300", "click", "3"}), 0);

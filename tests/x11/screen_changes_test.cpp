@@ -2,15 +2,11 @@
 #include <memory>
 
 #include "../e2e/program.h"
-#include "../e2e/x_display.h"
-#include "../ui/ui_support.h"
 #include "core/app_error.h"
 #include "core/screen_grab.h"
-#include "platform/platform.h"
+#include "overlay_on_x11.h"
 #include "platform/x11.h"
 #include "test_cases.h"
-#include "ui/overlay.h"
-#include "ui/session.h"
 
 using namespace potrina;
 using namespace potrina::test;
@@ -35,7 +31,7 @@ QString MonitorGeometry(const QRect& area) {
 
 // Monitors and the screen's size changed under a running program (on a display of its own: the changes
 // are the display's).
-class ScreenChangesTest : public QObject {
+class ScreenChangesTest : public OverlayOnX11 {
   Q_OBJECT
 
  private slots:
@@ -43,10 +39,9 @@ class ScreenChangesTest : public QObject {
     QVERIFY(x_.ok());
     full_ = x_.RootSize();
   }
-  void init() { folder_ = std::make_unique<TemporaryCurrentFolder>(); }
+  void init() { EnterFolder(); }
   void cleanup() {
-    session_.reset();
-    folder_.reset();
+    EndRun();
     Xrandr({"--delmonitor", "moved"});
     Xrandr({"--fb", QStringLiteral("%1x%2").arg(full_.width()).arg(full_.height())});
     Xrandr({"--output", "screen", "--auto"});
@@ -104,20 +99,7 @@ class ScreenChangesTest : public QObject {
   }
 
  private:
-  void StartOverlay() {
-    platform_ = CreatePlatform();
-    session_ = std::make_unique<Session>(platform_, FilesHere());
-    overlay_ = &session_->overlay();
-    overlay_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay_));
-  }
-
-  XDisplay x_;
   QSize full_;
-  std::unique_ptr<TemporaryCurrentFolder> folder_;
-  Platform platform_;
-  std::unique_ptr<Session> session_;
-  Overlay* overlay_ = nullptr;
 };
 
 POTRINA_TEST_CASE(ScreenChangesTest)

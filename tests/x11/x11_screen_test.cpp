@@ -3,14 +3,10 @@
 #include <cstring>
 #include <memory>
 
-#include "../e2e/x_display.h"
-#include "../ui/ui_support.h"
 #include "core/screen_grab.h"
-#include "platform/platform.h"
+#include "overlay_on_x11.h"
 #include "platform/x11.h"
 #include "test_cases.h"
-#include "ui/overlay.h"
-#include "ui/session.h"
 
 using namespace potrina;
 using namespace potrina::test;
@@ -50,7 +46,7 @@ double MeanDifference(const QImage& a, const QImage& b) {
 }  // namespace
 
 // The real screen of a real X server (run inside scripts/xsession), from inside the program's process.
-class X11ScreenTest : public QObject {
+class X11ScreenTest : public OverlayOnX11 {
   Q_OBJECT
 
  private slots:
@@ -58,11 +54,8 @@ class X11ScreenTest : public QObject {
     QVERIFY(x_.ok());
     x_.SetRootPicture(Desktop(x_.RootSize()));
   }
-  void init() { folder_ = std::make_unique<TemporaryCurrentFolder>(); }
-  void cleanup() {
-    session_.reset();
-    folder_.reset();
-  }
+  void init() { EnterFolder(); }
+  void cleanup() { EndRun(); }
 
   void grabsExactlyWhatIsOnScreen_data() {
     QTest::addColumn<bool>("socketOnly");
@@ -186,21 +179,6 @@ class X11ScreenTest : public QObject {
     QCOMPARE(x_.GrabRoot().pixel(area.right() + 1, area.top()),
              Desktop(size).pixel(area.right() + 1, area.top()));
   }
-
- private:
-  void StartOverlay() {
-    platform_ = CreatePlatform();
-    session_ = std::make_unique<Session>(platform_, FilesHere());
-    overlay_ = &session_->overlay();
-    overlay_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay_));
-  }
-
-  XDisplay x_;
-  std::unique_ptr<TemporaryCurrentFolder> folder_;
-  Platform platform_;
-  std::unique_ptr<Session> session_;
-  Overlay* overlay_ = nullptr;
 };
 
 POTRINA_TEST_CASE(X11ScreenTest)
