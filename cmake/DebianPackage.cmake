@@ -5,14 +5,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${POTRINA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draw straight onto your screen")
 set(CPACK_PACKAGE_DESCRIPTION [=[
-ポトリナ freezes the desktop in a frameless, always-on-top window that covers
+Potrina (ポトリナ) freezes the desktop in a frameless, always-on-top window that covers
 the primary screen, and every mouse press picks its tool from the buttons and
 keys held: freehand strokes with a transparent marker or a solid pen, lines,
 rectangles and ellipses, and an eraser block that brings the desktop back
 wherever it passes. There is no tool bar.
 
-Ctrl+S writes the screen, an Alt+right drag a region, as JPEG or BMP. The
-program can wait in the tray and come back with a global hot key.]=])
+Ctrl+S writes the screen, an Alt+right drag a region, as PNG, JPEG or BMP;
+Ctrl+C copies the screen to the clipboard and Ctrl+Z takes back a stroke. The
+program can wait in the tray and come back with a global hot key. Its menus
+and dialogs are in Japanese under a Japanese locale, in English under any
+other.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -21,6 +24,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so the shared-library scan cannot see it: Qt's X11 platform plugin.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# The texts are Japanese; xdg-open shows the help page.
+# A Japanese font for the Japanese texts; xdg-open shows the help page.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, xdg-utils")
 include(CPack)

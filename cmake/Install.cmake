@@ -4,7 +4,7 @@ include(GNUInstallDirs)
 install(TARGETS potrina RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(POTRINA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/potrina)
-install(FILES resources/help/potrina.html DESTINATION ${POTRINA_DATA_DIR})
+install(FILES resources/help/potrina.html resources/help/potrina.en.html DESTINATION ${POTRINA_DATA_DIR})
 install(FILES resources/desktop/potrina.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/desktop/potrina-resident.desktop DESTINATION ${POTRINA_DATA_DIR}/autostart
         RENAME potrina.desktop)

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/single_instance.h"
 #include "ui/error_box.h"
+#include "ui/interface_translation.h"
 #include "ui/program_icon.h"
 #include "ui/session.h"
 #include "ui/termination.h"
@@ -61,9 +62,8 @@ std::optional<int> AnswerWithoutStarting(const potrina::CommandLine& commandLine
   return std::nullopt;
 }
 
-// Told in a box and on stderr, for whoever started the program.
+// Told in a box, and so on stderr too, for whoever started the program.
 int EndWith(const QString& message) {
-  std::fprintf(stderr, "potrina: %s\n", qPrintable(message));
   potrina::ShowErrorBox(message);
   return 1;
 }
@@ -90,6 +90,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("potrina"));
   QApplication::setWindowIcon(potrina::ProgramIcon());
+  const potrina::InterfaceLanguage language = potrina::LoadInterfaceTranslation(app);
   // Only the overlay's close ends the program; an error box closed in resident mode must not.
   QApplication::setQuitOnLastWindowClosed(false);
   if (UnseeableDesktop(platformChosen)) return EndWith(potrina::msg::WaylandSession());
@@ -117,6 +118,7 @@ int main(int argc, char* argv[]) {
   potrina::ProgramFiles files = potrina::ProgramFilesForThisProcess();
   if (files.workingFiles.folder.isEmpty() && !currentFolder.Claim(QDir::currentPath()))
     files = potrina::ProgramFilesForThisProcess(true);
+  files.helpPage = potrina::HelpPageIn(language, files.helpPage);
   potrina::Session session(platform, files);
   QObject::disconnect(keepEarly);
   QObject::connect(&session, &potrina::Session::ended, &app, &QApplication::quit);

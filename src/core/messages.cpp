@@ -1,65 +1,68 @@
 #include "core/messages.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 
 namespace potrina::msg {
 
 QString CannotCreateFile(const QString& fileName) {
-  return QStringLiteral("ファイル %1 を作成できません").arg(fileName);
+  return QCoreApplication::translate("Messages", "ファイル %1 を作成できません").arg(fileName);
 }
 
 QString CannotOpenFile(const QString& fileName) {
-  return QStringLiteral("ファイル %1 は開けません").arg(fileName);
+  return QCoreApplication::translate("Messages", "ファイル %1 は開けません").arg(fileName);
 }
 
 QString IoError(int code) {
   switch (code) {
     case 2:
-      return QStringLiteral("ファイルが見つかりません");
+      return QCoreApplication::translate("Messages", "ファイルが見つかりません");
     case 3:
-      return QStringLiteral("不正なファイル名です");
+      return QCoreApplication::translate("Messages", "不正なファイル名です");
     case 4:
-      return QStringLiteral("オープンしたファイルが多すぎます");
+      return QCoreApplication::translate("Messages", "オープンしたファイルが多すぎます");
     case 5:
-      return QStringLiteral("ファイルへのアクセスが拒否されました");
+      return QCoreApplication::translate("Messages", "ファイルへのアクセスが拒否されました");
     default:
-      return QStringLiteral("I/O エラー (%1)").arg(code);
+      return QCoreApplication::translate("Messages", "I/O エラー (%1)").arg(code);
   }
 }
 
 QString JpegError(int code) {
-  return QStringLiteral("JPEG エラー #%1").arg(code);
+  return QCoreApplication::translate("Messages", "JPEG エラー #%1").arg(code);
 }
 
 QString NotAnInteger(const QString& text) {
-  return QStringLiteral("'%1' は整数ではありません").arg(text);
+  return QCoreApplication::translate("Messages", "'%1' は整数ではありません").arg(text);
 }
 
 QString UnreadableDisplay(int depth, int bitsPerPixel) {
-  return QStringLiteral("この画面の画素の形式（深さ %1、%2 ビット）は読み取れません")
+  return QCoreApplication::translate("Messages", "この画面の画素の形式（深さ %1、%2 ビット）は読み取れません")
       .arg(depth)
       .arg(bitsPerPixel);
 }
 
 QString CannotGrabScreen() {
-  return QStringLiteral("画面を取り込めません");
+  return QCoreApplication::translate("Messages", "画面を取り込めません");
 }
 
 QString WaylandSession() {
-  return QStringLiteral(
+  return QCoreApplication::translate(
+      "Messages",
       "Wayland のセッションではデスクトップを写し取れません。X11 のセッションで起動してください"
       "（QT_QPA_PLATFORM=xcb を指定すれば、このまま起動します）");
 }
 
 QString SettingsFileTooBig(const QString& path) {
-  return QStringLiteral(
+  return QCoreApplication::translate(
+             "Messages",
              "設定ファイル %1 は 1 MiB "
              "を超えているので読みません。既定の設定で起動し、このファイルには書き込みません")
       .arg(path);
 }
 
 QString CannotWriteTo(const QString& path) {
-  return QStringLiteral("%1 に書き込めません").arg(path);
+  return QCoreApplication::translate("Messages", "%1 に書き込めません").arg(path);
 }
 
 int IoCodeFromErrno(int err) {
@@ -83,18 +86,20 @@ int IoCodeFromErrno(int err) {
 }
 
 QString ExitAnyway(const QString& failure) {
-  return ErrorBoxText(failure) + QStringLiteral("\n\nそれでも終了しますか？");
+  return ErrorBoxText(failure) + QCoreApplication::translate("Messages", "\n\nそれでも終了しますか？");
 }
 
 QString NoTrayComeBackBy(const QString& hotKey) {
-  return QStringLiteral(
+  return QCoreApplication::translate(
+             "Messages",
              "通知領域（トレイ）がないため、常駐中のアイコンは出ません。戻るときはホットキー %1 を押すか、"
              "ポトリナをもう一度起動してください")
       .arg(hotKey);
 }
 
 QString NoTrayNoWayBack() {
-  return QStringLiteral(
+  return QCoreApplication::translate(
+      "Messages",
       "通知領域（トレイ）もホットキーもないため、常駐すると、ポトリナをもう一度起動するまで戻れません。\n\n"
       "常駐しますか？");
 }

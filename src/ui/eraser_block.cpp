@@ -14,9 +14,6 @@
 namespace potrina {
 namespace {
 
-const QString kDouble = QStringLiteral("２倍にする");
-const QString kNormal = QStringLiteral("元のサイズに戻す");
-
 // Sizes come from the settings file and the settings dialog as typed. Bounded so that the window always
 // exists (X has no window of no size) and doubling stays well inside what X and Qt take (32767).
 constexpr int kMinSide = 1;
@@ -39,10 +36,10 @@ EraserBlock::EraserBlock(QWidget& parent, EraserHost& host, QSize normalSize)
       createdSize_(normalSize),
       image1_(new QLabel(this)),
       popupMenu1_(new QMenu(this)),
-      sizeMenu_(popupMenu1_->addAction(kDouble)) {
+      sizeMenu_(popupMenu1_->addAction(tr("２倍にする"))) {
   setObjectName(QStringLiteral("Form5"));
   // Never shown as a caption; it names the window for tools that list windows.
-  setWindowTitle(QStringLiteral("消しゴム"));
+  setWindowTitle(tr("消しゴム"));
   image1_->setObjectName(QStringLiteral("Image1"));
   image1_->setPixmap(QPixmap(QStringLiteral(":/eraser.png")));
   image1_->setScaledContents(true);
@@ -88,7 +85,7 @@ void EraserBlock::Image1DblClick() {
 }
 
 void EraserBlock::PopupMenu1Popup() {
-  sizeMenu_->setText(FNormalSize ? kDouble : kNormal);
+  sizeMenu_->setText(FNormalSize ? tr("２倍にする") : tr("元のサイズに戻す"));
 }
 
 void EraserBlock::SizeMenuClick() {

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <cstdio>
 
 #include "core/messages.h"
 
@@ -38,14 +39,20 @@ void ShowBox(QMessageBox::Icon icon, const QString& message) {
     Presenter()(text);
     return;
   }
+  // Also for whoever started the program from a terminal, and whatever keeps its output.
+  std::fprintf(stderr, "potrina: %s\n", qPrintable(text));
   QPointer<QWidget> owner = BoxOwner();
-  QMessageBox box(icon, kAppTitle, text, QMessageBox::Ok, owner);
+  QMessageBox box(icon, AppTitle(), text, QMessageBox::Ok, owner);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();
   FocusBack(owner);
 }
 
 }  // namespace
+
+QString AppTitle() {
+  return QCoreApplication::translate("Potrina", "ポトリナ");
+}
 
 void SetErrorBoxPresenter(std::function<void(const QString& text)> presenter) {
   Presenter() = std::move(presenter);
@@ -70,9 +77,9 @@ bool AskToExitAnyway(const QString& failure) {
 bool AskYesNo(const QString& question) {
   if (QuestionPresenter()) return QuestionPresenter()(question);
   QPointer<QWidget> owner = BoxOwner();
-  QMessageBox box(QMessageBox::Warning, kAppTitle, question, QMessageBox::NoButton, owner);
-  QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+  QMessageBox box(QMessageBox::Warning, AppTitle(), question, QMessageBox::NoButton, owner);
+  QPushButton* yes = box.addButton(QCoreApplication::translate("Potrina", "はい"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QCoreApplication::translate("Potrina", "いいえ"), QMessageBox::NoRole);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);

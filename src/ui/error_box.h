@@ -8,7 +8,8 @@
 
 namespace potrina {
 
-inline const QString kAppTitle = QStringLiteral("ポトリナ");
+// The program's name as the user reads it: captions of its boxes, its overlay, its tray icon.
+QString AppTitle();
 
 // The application's error box: caption the program's title, the message, OK.
 void ShowErrorBox(const QString& message);

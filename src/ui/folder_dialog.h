@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 class QWidget;
@@ -14,7 +15,7 @@ class TFolderDialog {
   // Before Execute: the folder to preselect, when it exists. After a confirmed Execute: the folder picked.
   QString Directory;
   // The prompt above the tree.
-  QString Title = QStringLiteral("フォルダー選択");
+  QString Title = QCoreApplication::translate("FolderDialog", "フォルダー選択");
 
   // True when the user confirmed a folder; false when cancelled.
   bool Execute();

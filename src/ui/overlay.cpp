@@ -78,7 +78,7 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
       owner_(owner),
       screen_(std::make_unique<FlushingScreen>(*this, *platform.screen)) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(kAppTitle);
+  setWindowTitle(AppTitle());
   setWindowIcon(ProgramIcon());
   setFont(FormFont());
   // Every pixel comes from the surface; Qt need not clear anything first.

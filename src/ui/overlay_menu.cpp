@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -44,9 +45,9 @@ void AddSeparator(QMenu* menu, const char* name) {
 
 OverlayMenu::OverlayMenu(QWidget* parent, Handlers handlers) : QMenu(parent), handlers_(std::move(handlers)) {
   setObjectName(QStringLiteral("PopupMenu1"));
-  AddItem(this, "K3", QStringLiteral("ポトリナの設定"), handlers_.settings);
+  AddItem(this, "K3", tr("ポトリナの設定"), handlers_.settings);
 
-  QMenu* colours = addMenu(QStringLiteral("色"));
+  QMenu* colours = addMenu(tr("色"));
   colours->menuAction()->setObjectName(QStringLiteral("N10"));
   colours->setObjectName(QStringLiteral("N10Menu"));
   auto* colourGroup = new QActionGroup(colours);  // group 1
@@ -56,14 +57,15 @@ OverlayMenu::OverlayMenu(QWidget* parent, Handlers handlers) : QMenu(parent), ha
             [](auto* a, auto* b) { return a->submenuPlace < b->submenuPlace; });
   for (const MarkerPaletteEntry* entry : bySubmenuPlace) {
     const TColor value = entry->value;
-    QAction* item = AddItem(colours, entry->menuItem, QString::fromUtf8(entry->menuCaption),
-                            [this, value] { handlers_.colour(value); });
+    QAction* item =
+        AddItem(colours, entry->menuItem, QCoreApplication::translate("MarkerPalette", entry->menuCaption),
+                [this, value] { handlers_.colour(value); });
     item->setCheckable(true);
     item->setData(QVariant::fromValue(value));
     colourGroup->addAction(item);
   }
 
-  QMenu* sizes = addMenu(QStringLiteral("サイズ"));
+  QMenu* sizes = addMenu(tr("サイズ"));
   sizes->menuAction()->setObjectName(QStringLiteral("N27"));
   sizes->setObjectName(QStringLiteral("N27Menu"));
   auto* sizeGroup = new QActionGroup(sizes);  // group 2
@@ -75,15 +77,15 @@ OverlayMenu::OverlayMenu(QWidget* parent, Handlers handlers) : QMenu(parent), ha
   }
 
   AddSeparator(this, "N6");
-  AddItem(this, "N8", QStringLiteral("消しゴム"), handlers_.eraser);
+  AddItem(this, "N8", tr("消しゴム"), handlers_.eraser);
   AddSeparator(this, "N1");
   // The keys show in the menu's key column; the overlay itself takes them.
-  AddItem(this, "MenuUndo", QStringLiteral("元に戻す\tCtrl+Z"), handlers_.undo);
-  AddItem(this, "MenuRedo", QStringLiteral("やり直す\tCtrl+Y"), handlers_.redo);
-  AddItem(this, "N3", QStringLiteral("初期画面にする"), handlers_.initialScreen);
-  AddItem(this, "N4", QStringLiteral("常駐する"), handlers_.resident);
+  AddItem(this, "MenuUndo", tr("元に戻す") + QStringLiteral("\tCtrl+Z"), handlers_.undo);
+  AddItem(this, "MenuRedo", tr("やり直す") + QStringLiteral("\tCtrl+Y"), handlers_.redo);
+  AddItem(this, "N3", tr("初期画面にする"), handlers_.initialScreen);
+  AddItem(this, "N4", tr("常駐する"), handlers_.resident);
   AddSeparator(this, "N2");
-  AddItem(this, "K2", QStringLiteral("ポトリナの終了"), handlers_.exit);
+  AddItem(this, "K2", tr("ポトリナの終了"), handlers_.exit);
 }
 
 void OverlayMenu::EnableHistory(bool canUndo, bool canRedo) {

@@ -308,7 +308,7 @@ void Session::LaterStart(const QByteArray& request) {
 
 void Session::AddTrayIcon() {
   trayIconOwed_ = false;
-  overlay_->state.FTrayIconData = TTrayIconData{1, 7, 1125, kAppTitle};
+  overlay_->state.FTrayIconData = TTrayIconData{1, 7, 1125, AppTitle()};
   if (TrayIconShown()) return;
   if (!trayIcon_) {
     trayIcon_ = new QSystemTrayIcon(overlay_->windowIcon(), overlay_.get());

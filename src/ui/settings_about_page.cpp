@@ -1,5 +1,6 @@
 #include "ui/settings_about_page.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -22,9 +23,9 @@ struct Heading {
 };
 
 const Heading kHeadings[] = {
-    {"Label16", "ポトリナ", QColor(0x00, 0x00, 0x80), 29, Qt::AlignLeft},
+    {"Label16", QT_TRANSLATE_NOOP("AboutPage", "ポトリナ"), QColor(0x00, 0x00, 0x80), 29, Qt::AlignLeft},
     {"Label17", "Ver", Qt::black, 19, Qt::AlignRight, true},
-    {"Label18", "ポトリナ開発チーム", Qt::black, 15, Qt::AlignHCenter},
+    {"Label18", QT_TRANSLATE_NOOP("AboutPage", "ポトリナ開発チーム"), Qt::black, 15, Qt::AlignHCenter},
 };
 
 struct Link {
@@ -36,9 +37,9 @@ struct Link {
 
 // Invented addresses: the project has no public ones of its own yet.
 const Link kLinks[] = {
-    {"URLLink1", "メールしてね。", tpMAIL, "potrina@example.org"},
-    {"URLLink2", "こちらでも良いです。", tpMAIL, "potrina.help@example.org"},
-    {"URLLink3", "ＨＰはこちらです。", tpURL, "https://potrina.example/"},
+    {"URLLink1", QT_TRANSLATE_NOOP("AboutPage", "メールしてね。"), tpMAIL, "potrina@example.org"},
+    {"URLLink2", QT_TRANSLATE_NOOP("AboutPage", "こちらでも良いです。"), tpMAIL, "potrina.help@example.org"},
+    {"URLLink3", QT_TRANSLATE_NOOP("AboutPage", "ＨＰはこちらです。"), tpURL, "https://potrina.example/"},
 };
 
 }  // namespace
@@ -48,8 +49,8 @@ SettingsAboutPage::SettingsAboutPage(QWidget* parent) : QWidget(parent) {
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(48, 8, 48, 8);
   for (const Heading& heading : kHeadings) {
-    auto* label = Named<QLabel>(
-        heading.name, QString::fromUtf8(heading.text) + (heading.withVersion ? ProgramVersion() : QString()));
+    auto* label = Named<QLabel>(heading.name, QCoreApplication::translate("AboutPage", heading.text) +
+                                                  (heading.withVersion ? ProgramVersion() : QString()));
     QFont bold = label->font();
     bold.setPixelSize(heading.pixelHeight);
     bold.setBold(true);
@@ -62,7 +63,7 @@ SettingsAboutPage::SettingsAboutPage(QWidget* parent) : QWidget(parent) {
   page->addSpacing(24);
   for (const Link& link : kLinks) {
     auto* label = Named<TURLLink>(link.name);
-    label->setText(QString::fromUtf8(link.caption));
+    label->setText(QCoreApplication::translate("AboutPage", link.caption));
     label->SetURLType(link.type);
     label->SetLink(QString::fromUtf8(link.target));
     label->SetHintFormFont(FormFont());

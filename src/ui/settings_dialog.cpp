@@ -1,5 +1,6 @@
 #include "ui/settings_dialog.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -28,8 +29,9 @@ namespace {
 constexpr QSize kOuterSize(581, 307);
 constexpr QMargins kDesignedFrame(4, 23, 4, 4);
 
-constexpr std::array<const char*, 4> kNodeCaptions{"バージョン情報", "ペンの設定", "各種設定",
-                                                   "フォントの設定"};
+constexpr std::array<const char*, 4> kNodeCaptions{
+    QT_TRANSLATE_NOOP("SettingsPages", "バージョン情報"), QT_TRANSLATE_NOOP("SettingsPages", "ペンの設定"),
+    QT_TRANSLATE_NOOP("SettingsPages", "各種設定"), QT_TRANSLATE_NOOP("SettingsPages", "フォントの設定")};
 
 }  // namespace
 
@@ -40,7 +42,7 @@ SettingsDialog::SettingsDialog(const OverlayState& state, const TFont& canvasFon
       canvasFont_(canvasFont),
       actions_(std::move(actions)),
       pickers_(std::move(pickers)) {
-  SetUpDialog(*this, QStringLiteral("Form3"), QStringLiteral("ポトリナの設定"));
+  SetUpDialog(*this, QStringLiteral("Form3"), tr("ポトリナの設定"));
   BuildControls();
   Guarded([this] { FormCreate(); });
 }
@@ -52,7 +54,8 @@ void SettingsDialog::BuildControls() {
   treeView1_->setRootIsDecorated(false);
   treeView1_->setMinimumWidth(169);
   for (const char* caption : kNodeCaptions)
-    treeView1_->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromUtf8(caption)}));
+    treeView1_->addTopLevelItem(
+        new QTreeWidgetItem(QStringList{QCoreApplication::translate("SettingsPages", caption)}));
   connect(treeView1_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
     Guarded([this, node] {
       TreeView1Changing();
@@ -117,12 +120,12 @@ void SettingsDialog::TreeView1Changing() {
   for (QWidget* page : pages_) page->hide();
 }
 
-// By the node's caption; a node of any other caption shows no page.
+// By the node's caption, as the user reads it; a node of any other caption shows no page.
 void SettingsDialog::TreeView1Change(const QTreeWidgetItem* node) {
   if (!node) return;
   const QString caption = node->text(0);
   for (std::size_t i = 0; i < kNodeCaptions.size(); ++i)
-    if (caption == QString::fromUtf8(kNodeCaptions[i])) pages_[i]->show();
+    if (caption == QCoreApplication::translate("SettingsPages", kNodeCaptions[i])) pages_[i]->show();
 }
 
 // A size field that is no integer stops OK with the steps before it already applied; the dialog stays

@@ -45,7 +45,7 @@ SettingsFontPage::SettingsFontPage(const Pickers& pickers, QWidget* parent)
   setObjectName(QStringLiteral("Panel4"));
   fontDialog1_.Size = 9;
 
-  auto* groupBox1 = Named<QGroupBox>("GroupBox1", QStringLiteral("フォントサイズ"));
+  auto* groupBox1 = Named<QGroupBox>("GroupBox1", tr("フォントサイズ"));
   scrollBar2_ = Named<QScrollBar>("ScrollBar2", Qt::Horizontal);
   scrollBar2_->setRange(kMinFontSize, kMaxFontSize);
   scrollBar2_->setSingleStep(1);
@@ -58,7 +58,7 @@ SettingsFontPage::SettingsFontPage(const Pickers& pickers, QWidget* parent)
   sizeRow->addWidget(scrollBar2_, 1);
   sizeRow->addWidget(label4_);
 
-  auto* groupBox4 = Named<QGroupBox>("GroupBox4", QStringLiteral("フォントの種類"));
+  auto* groupBox4 = Named<QGroupBox>("GroupBox4", tr("フォントの種類"));
   edit1_ = Named<QLineEdit>("Edit1");
   edit1_->setReadOnly(true);
   edit1_->setFocusPolicy(Qt::ClickFocus);
@@ -73,12 +73,14 @@ SettingsFontPage::SettingsFontPage(const Pickers& pickers, QWidget* parent)
 
   fontColour_ = new ColourSwatch("Label5", "Label6");
   shadowColour_ = new ColourSwatch("Label15", "Label14");
-  QGroupBox* groupBox3 = ColourGroup({"GroupBox3", "フォントカラー", "Button4", "フォントの色"}, fontColour_,
-                                     &SettingsFontPage::Button4Click);
-  QGroupBox* groupBox5 = ColourGroup({"GroupBox5", "影の色", "ShadowButton", "影の色"}, shadowColour_,
-                                     &SettingsFontPage::ShadowButtonClick);
+  QGroupBox* groupBox3 =
+      ColourGroup({"GroupBox3", QT_TR_NOOP("フォントカラー"), "Button4", QT_TR_NOOP("フォントの色")},
+                  fontColour_, &SettingsFontPage::Button4Click);
+  QGroupBox* groupBox5 =
+      ColourGroup({"GroupBox5", QT_TR_NOOP("影の色"), "ShadowButton", QT_TR_NOOP("影の色")}, shadowColour_,
+                  &SettingsFontPage::ShadowButtonClick);
 
-  label7_ = Named<QLabel>("Label7", QStringLiteral("ポトリナ"));
+  label7_ = Named<QLabel>("Label7", tr("ポトリナ"));
   label7_->setAutoFillBackground(true);
   QPalette white = label7_->palette();
   white.setColor(QPalette::Window, Qt::white);
@@ -103,8 +105,8 @@ SettingsFontPage::SettingsFontPage(const Pickers& pickers, QWidget* parent)
 
 QGroupBox* SettingsFontPage::ColourGroup(const ColourGroupNames& names, ColourSwatch* swatch,
                                          void (SettingsFontPage::*handler)()) {
-  auto* group = Named<QGroupBox>(names.group, QString::fromUtf8(names.title));
-  auto* button = Named<QPushButton>(names.button, QString::fromUtf8(names.caption));
+  auto* group = Named<QGroupBox>(names.group, tr(names.title));
+  auto* button = Named<QPushButton>(names.button, tr(names.caption));
   connect(button, &QPushButton::clicked, this,
           [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
   auto* row = new QHBoxLayout(group);

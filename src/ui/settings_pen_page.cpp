@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,10 +29,13 @@ constexpr int kMinPenWidth = 1;
 constexpr int kMaxPenWidth = 300;
 
 // In the order of the pen styles, psSolid first.
-constexpr const char* kLineStyleCaptions[] = {"実線", "破線", "点線", "一点鎖線", "二点鎖線"};
+constexpr const char* kLineStyleCaptions[] = {
+    QT_TRANSLATE_NOOP("LineStyle", "実線"), QT_TRANSLATE_NOOP("LineStyle", "破線"),
+    QT_TRANSLATE_NOOP("LineStyle", "点線"), QT_TRANSLATE_NOOP("LineStyle", "一点鎖線"),
+    QT_TRANSLATE_NOOP("LineStyle", "二点鎖線")};
 
-QLabel* RedNote(const char* name, const char* text) {
-  auto* note = Named<QLabel>(name, QString::fromUtf8(text));
+QLabel* RedNote(const char* name, const QString& text) {
+  auto* note = Named<QLabel>(name, text);
   QPalette red = note->palette();
   red.setColor(QPalette::WindowText, Qt::red);
   note->setPalette(red);
@@ -48,10 +52,10 @@ SettingsPenPage::SettingsPenPage(const Pickers& pickers, QWidget* parent)
   setObjectName(QStringLiteral("Panel2"));
   rg1_ = BuildMarkerColours();
 
-  toumeiChk_ = Named<QCheckBox>("ToumeiChk", QStringLiteral("透明マーカーを使う"));
-  clBtn_ = Named<QPushButton>("ClBtn", QStringLiteral("カラーの設定"));
+  toumeiChk_ = Named<QCheckBox>("ToumeiChk", tr("透明マーカーを使う"));
+  clBtn_ = Named<QPushButton>("ClBtn", tr("カラーの設定"));
   penColour_ = new ColourSwatch("Label3", "Label2");
-  auto* groupBox2 = Named<QGroupBox>("GroupBox2", QStringLiteral("ペンの太さ"));
+  auto* groupBox2 = Named<QGroupBox>("GroupBox2", tr("ペンの太さ"));
   scrollBar1_ = Named<QScrollBar>("ScrollBar1", Qt::Horizontal);
   scrollBar1_->setRange(kMinPenWidth, kMaxPenWidth);
   scrollBar1_->setSingleStep(1);
@@ -81,12 +85,13 @@ SettingsPenPage::SettingsPenPage(const Pickers& pickers, QWidget* parent)
   comboBox1_ = Named<QComboBox>("ComboBox1");
   comboBox1_->setEditable(true);
   comboBox1_->setInsertPolicy(QComboBox::NoInsert);
-  for (const char* caption : kLineStyleCaptions) comboBox1_->addItem(QString::fromUtf8(caption));
+  for (const char* caption : kLineStyleCaptions)
+    comboBox1_->addItem(QCoreApplication::translate("LineStyle", caption));
   auto* styleColumn = new QVBoxLayout;
-  styleColumn->addWidget(Named<QLabel>("Label11", QStringLiteral("線の種類")));
+  styleColumn->addWidget(Named<QLabel>("Label11", tr("線の種類")));
   styleColumn->addWidget(comboBox1_);
-  styleColumn->addWidget(RedNote("Label12", "(注）実線以外の選択肢は線が"));
-  auto* note2 = RedNote("Label13", "１になります。");
+  styleColumn->addWidget(RedNote("Label12", tr("(注）実線以外の選択肢は線が")));
+  auto* note2 = RedNote("Label13", tr("１になります。"));
   note2->setIndent(16);
   styleColumn->addWidget(note2);
   styleColumn->addStretch();
@@ -120,14 +125,14 @@ SettingsPenPage::SettingsPenPage(const Pickers& pickers, QWidget* parent)
 }
 
 QGroupBox* SettingsPenPage::BuildMarkerColours() {
-  auto* group = Named<QGroupBox>("RG1", QStringLiteral("透明ペンの色の設定"));
+  auto* group = Named<QGroupBox>("RG1", tr("透明ペンの色の設定"));
   rg1Items_ = new QButtonGroup(group);
   auto* grid = new QGridLayout(group);
   grid->setVerticalSpacing(2);
   // Filled column by column, as a radio group with columns lists its items.
   const int perColumn = int((kMarkerPalette.size() + kMarkerColumns - 1) / kMarkerColumns);
   for (const MarkerPaletteEntry& entry : kMarkerPalette) {
-    auto* item = new QRadioButton(QString::fromUtf8(entry.choiceCaption), group);
+    auto* item = new QRadioButton(QCoreApplication::translate("MarkerPalette", entry.choiceCaption), group);
     item->setObjectName(QStringLiteral("RG1Item%1").arg(entry.index));
     rg1Items_->addButton(item, entry.index);
     grid->addWidget(item, entry.index % perColumn, entry.index / perColumn);
@@ -139,8 +144,7 @@ QGroupBox* SettingsPenPage::BuildMarkerColours() {
 void SettingsPenPage::Fill(const OverlayState& state) {
   // The caption goes into the field, and its item is the one chosen: OK keeps the style as it was.
   const bool known = state.FLineStyle < std::size(kLineStyleCaptions);
-  const int styleItem =
-      known ? comboBox1_->findText(QString::fromUtf8(kLineStyleCaptions[state.FLineStyle])) : -1;
+  const int styleItem = known ? int(state.FLineStyle) : -1;
   if (styleItem >= 0) comboBox1_->setCurrentIndex(styleItem);
   comboBox1_->setEditText(styleItem >= 0 ? comboBox1_->itemText(styleItem) : QString());
   scrollBar1_->setValue(std::clamp(state.FPenWidth, kMinPenWidth, kMaxPenWidth));

@@ -45,12 +45,12 @@ SettingsVariousPage::SettingsVariousPage(const Pickers& pickers, QWidget* parent
 
 QWidget* SettingsVariousPage::BuildSavingColumn() {
   auto* column = new QWidget;
-  checkBox1_ = Named<QCheckBox>("CheckBox1", QStringLiteral("終了時の画面を保存する。"));
-  checkBox2_ = Named<QCheckBox>("CheckBox2", QStringLiteral("常駐前の画面を保存する。"));
-  auto* radioGroup1 = Named<QGroupBox>("RadioGroup1", QStringLiteral("画像フォーマット"));
-  jpeg_ = Named<QRadioButton>("RadioGroup1Item0", QStringLiteral("JPEGファイル"));
-  bmp_ = Named<QRadioButton>("RadioGroup1Item1", QStringLiteral("BMPファイル"));
-  png_ = Named<QRadioButton>("RadioGroup1Item2", QStringLiteral("PNGファイル"));
+  checkBox1_ = Named<QCheckBox>("CheckBox1", tr("終了時の画面を保存する。"));
+  checkBox2_ = Named<QCheckBox>("CheckBox2", tr("常駐前の画面を保存する。"));
+  auto* radioGroup1 = Named<QGroupBox>("RadioGroup1", tr("画像フォーマット"));
+  jpeg_ = Named<QRadioButton>("RadioGroup1Item0", tr("JPEGファイル"));
+  bmp_ = Named<QRadioButton>("RadioGroup1Item1", tr("BMPファイル"));
+  png_ = Named<QRadioButton>("RadioGroup1Item2", tr("PNGファイル"));
   auto* formats = new QVBoxLayout(radioGroup1);
   formats->setSpacing(2);
   formats->addWidget(jpeg_);
@@ -60,12 +60,12 @@ QWidget* SettingsVariousPage::BuildSavingColumn() {
   edit2_ = SizeField("Edit2");
   edit3_ = SizeField("Edit3");
   auto* sizes = new QHBoxLayout;
-  sizes->addWidget(Named<QLabel>("Label9", QStringLiteral("縦"), column));
+  sizes->addWidget(Named<QLabel>("Label9", tr("縦"), column));
   sizes->addWidget(edit2_);
-  sizes->addWidget(Named<QLabel>("Label10", QStringLiteral("横"), column));
+  sizes->addWidget(Named<QLabel>("Label10", tr("横"), column));
   sizes->addWidget(edit3_);
   sizes->addStretch();
-  auto* button6 = Named<QPushButton>("Button6", QStringLiteral("デフォルト"));
+  auto* button6 = Named<QPushButton>("Button6", tr("デフォルト"));
   connect(button6, &QPushButton::clicked, this, [this] { Guarded([this] { Button6Click(); }); });
 
   auto* layout = new QVBoxLayout(column);
@@ -73,7 +73,7 @@ QWidget* SettingsVariousPage::BuildSavingColumn() {
   layout->addWidget(checkBox1_);
   layout->addWidget(checkBox2_);
   layout->addWidget(radioGroup1);
-  layout->addWidget(Named<QLabel>("Label8", QStringLiteral("消しゴムのサイズ"), column));
+  layout->addWidget(Named<QLabel>("Label8", tr("消しゴムのサイズ"), column));
   layout->addLayout(sizes);
   layout->addWidget(button6, 0, Qt::AlignLeft);
   layout->addStretch();
@@ -82,18 +82,18 @@ QWidget* SettingsVariousPage::BuildSavingColumn() {
 
 QWidget* SettingsVariousPage::BuildHotKeyAndFolderColumn() {
   auto* column = new QWidget;
-  auto* groupBox6 = Named<QGroupBox>("GroupBox6", QStringLiteral("常駐する時のホットキー"));
+  auto* groupBox6 = Named<QGroupBox>("GroupBox6", tr("常駐する時のホットキー"));
   hotKey1_ = Named<HotKeyEdit>("HotKey1");
   auto* hotKeyRow = new QHBoxLayout(groupBox6);
   hotKeyRow->addWidget(hotKey1_);
 
-  auto* groupBox7 = Named<QGroupBox>("GroupBox7", QStringLiteral("保存フォルダ"));
-  radioButton1_ = Named<QRadioButton>("RadioButton1", QStringLiteral("起動フォルダ"));
-  radioButton2_ = Named<QRadioButton>("RadioButton2", QStringLiteral("その他"));
+  auto* groupBox7 = Named<QGroupBox>("GroupBox7", tr("保存フォルダ"));
+  radioButton1_ = Named<QRadioButton>("RadioButton1", tr("起動フォルダ"));
+  radioButton2_ = Named<QRadioButton>("RadioButton2", tr("その他"));
   // Its text comes from the folder chooser only; typing, pasting and deleting change nothing.
   edit4_ = Named<QLineEdit>("Edit4");
   edit4_->setReadOnly(true);
-  button5_ = Named<QPushButton>("Button5", QStringLiteral("選択"));
+  button5_ = Named<QPushButton>("Button5", tr("選択"));
   auto* folder = new QVBoxLayout(groupBox7);
   folder->setSpacing(4);
   folder->addWidget(radioButton1_);
@@ -109,13 +109,13 @@ QWidget* SettingsVariousPage::BuildHotKeyAndFolderColumn() {
   // on, in MonitorChoice's order.
   auto* monitorGroup = Named<QWidget>("MonitorGroup");
   monitor_ = Named<QComboBox>("MonitorBox");
-  monitor_->addItems({QStringLiteral("主画面"), QStringLiteral("ポインタのある画面"), QStringLiteral("すべての画面")});
+  monitor_->addItems({tr("主画面"), tr("ポインタのある画面"), tr("すべての画面")});
   // As wide as the column gives, never wider: its longest item must not push the columns apart.
   monitor_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   monitor_->setMinimumContentsLength(4);
   auto* monitors = new QHBoxLayout(monitorGroup);
   monitors->setContentsMargins(0, 0, 0, 0);
-  monitors->addWidget(Named<QLabel>("MonitorLabel", QStringLiteral("描く画面"), monitorGroup));
+  monitors->addWidget(Named<QLabel>("MonitorLabel", tr("描く画面"), monitorGroup));
   monitors->addWidget(monitor_, 1);
 
   auto* layout = new QVBoxLayout(column);

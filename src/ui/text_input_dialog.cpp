@@ -30,7 +30,6 @@ namespace {
 constexpr QSize kClientSize(258, 229);
 constexpr int kMinShadowOffset = -19;
 constexpr int kMaxShadowOffset = 20;
-const QString kColourHint = QStringLiteral("フォントの色を設定できます");
 
 // A one-line edit that runs a handler on a left double-click, after the edit has selected the word.
 class DoubleClickEdit : public QLineEdit {
@@ -70,23 +69,23 @@ QLabel* CaptionFor(const char* name, const QString& caption, QWidget* buddy) {
 
 TextInputDialog::TextInputDialog(OverlayState& state, TFont& canvasFont, Pickers pickers, QWidget* parent)
     : QDialog(parent), state_(state), canvasFont_(canvasFont), pickers_(std::move(pickers)) {
-  SetUpDialog(*this, QStringLiteral("Form7"), QStringLiteral("テキスト入力"));
+  SetUpDialog(*this, QStringLiteral("Form7"), tr("テキスト入力"));
   BuildControls();
   Guarded([this] { FormCreate(); });
 }
 
 void TextInputDialog::BuildControls() {
   edit1_ = Named<SingleLineEdit>("Edit1");
-  edit1_->setToolTip(QStringLiteral("文字を入力して下さい"));
+  edit1_->setToolTip(tr("文字を入力して下さい"));
 
-  auto* groupBox1 = Named<QGroupBox>("GroupBox1", QStringLiteral("色の設定"));
+  auto* groupBox1 = Named<QGroupBox>("GroupBox1", tr("色の設定"));
   edit2_ = new DoubleClickEdit("Edit2", groupBox1, [this] { Edit2DblClick(); });
   edit3_ = new DoubleClickEdit("Edit3", groupBox1, [this] { Edit3DblClick(); });
-  shadowCheck_ = Named<QCheckBox>("ShadowCheck", QStringLiteral("影付"));
-  QLabel* label1 = CaptionFor("Label1", QStringLiteral("色の設定："), edit2_);
-  label1->setToolTip(kColourHint);
-  QLabel* label4 = CaptionFor("Label4", QStringLiteral("陰色の設定："), edit3_);
-  label4->setToolTip(kColourHint);
+  shadowCheck_ = Named<QCheckBox>("ShadowCheck", tr("影付"));
+  QLabel* label1 = CaptionFor("Label1", tr("色の設定："), edit2_);
+  label1->setToolTip(tr("フォントの色を設定できます"));
+  QLabel* label4 = CaptionFor("Label4", tr("陰色の設定："), edit3_);
+  label4->setToolTip(tr("フォントの色を設定できます"));
   auto* colours = new QGridLayout(groupBox1);
   colours->addWidget(label1, 0, 0);
   colours->addWidget(edit2_, 0, 1);
@@ -127,10 +126,10 @@ void TextInputDialog::BuildControls() {
   form->setVerticalSpacing(4);
   form->addWidget(edit1_, 0, 0, 1, 3);
   form->addWidget(groupBox1, 1, 0, 1, 3);
-  form->addWidget(CaptionFor("Label5", QStringLiteral("フォントの種類："), edit4_), 2, 0);
+  form->addWidget(CaptionFor("Label5", tr("フォントの種類："), edit4_), 2, 0);
   form->addWidget(edit4_, 2, 1);
   form->addWidget(label6_, 2, 2);
-  form->addWidget(CaptionFor("Label2", QStringLiteral("影の位置："), trackBar1_), 3, 0);
+  form->addWidget(CaptionFor("Label2", tr("影の位置："), trackBar1_), 3, 0);
   form->addWidget(trackBar1_, 3, 1);
   form->addWidget(label3_, 3, 2);
   form->addLayout(buttons, 4, 0, 1, 3);

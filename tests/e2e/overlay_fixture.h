@@ -65,7 +65,7 @@ class OverlayOnX : public ::testing::Test {
 
   void WaitForTheOverlay() {
     ASSERT_TRUE(WaitUntil([&] {
-      overlay_ = x_.FindClient(kTitle);
+      overlay_ = x_.FindClient(title_);
       return overlay_ && x_.IsViewable(*overlay_);
     })) << "the overlay never mapped";
   }
@@ -141,7 +141,7 @@ class OverlayOnX : public ::testing::Test {
     std::optional<xcb_window_t> box;
     WaitUntil([&] {
       box.reset();
-      for (xcb_window_t window : x_.FindClients(kTitle))
+      for (xcb_window_t window : x_.FindClients(title_))
         if (window != *overlay_ && x_.IsViewable(window)) box = window;
       return box && x_.TopClient() == *box && x_.FocusedClient() == *box;
     });
@@ -221,6 +221,8 @@ class OverlayOnX : public ::testing::Test {
   QImage desktop_;
   std::unique_ptr<Program> program_;
   std::optional<xcb_window_t> overlay_;
+  // The program's name in the language it speaks: the caption of its overlay and its boxes.
+  QString title_ = kTitle;
 };
 
 }  // namespace potrina::test

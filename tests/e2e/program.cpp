@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <cstdio>
 
 namespace potrina::test {
 
@@ -22,21 +23,34 @@ Program::Program(const QString& executable, const QStringList& arguments, const 
 
 void Program::Run(const QString& executable, const QStringList& arguments, const QProcessEnvironment& extra) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // The program's own texts, whatever the locale of whoever runs the tests; a test may ask for another.
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) environment.remove(QLatin1String(name));
+  environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
   environment.insert(extra);
   process_.setProcessEnvironment(environment);
   process_.setWorkingDirectory(folder_.path());
-  process_.setProcessChannelMode(QProcess::ForwardedChannels);
+  // Its stderr is kept for the test to read, and passed on when the program ends. In a file: a pipe
+  // nobody reads while the test waits could fill and stop the program.
+  process_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+  process_.setStandardErrorFile(errorFile());
   process_.start(executable, arguments);
   process_.waitForStarted();
 }
 
 Program::~Program() {
-  if (process_.state() == QProcess::NotRunning) return;
-  process_.terminate();
-  if (!process_.waitForFinished(5000)) {
-    process_.kill();
-    process_.waitForFinished(5000);
+  if (process_.state() != QProcess::NotRunning) {
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
   }
+  std::fputs(ErrorOutput().constData(), stderr);
+}
+
+QByteArray Program::ErrorOutput() const {
+  QFile file(errorFile());
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

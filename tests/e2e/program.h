@@ -23,11 +23,16 @@ class Program {
   QString folder() const { return folder_.path(); }
   QString settingsFile() const { return folder_.filePath(QStringLiteral("potrina.ini")); }
   QProcess& process() { return process_; }
+  // All it wrote to stderr so far.
+  QByteArray ErrorOutput() const;
 
  private:
   void Run(const QString& executable, const QStringList& arguments, const QProcessEnvironment& extra);
 
+  QString errorFile() const { return errorFolder_.filePath(QStringLiteral("stderr")); }
+
   QTemporaryDir folder_;
+  QTemporaryDir errorFolder_;
   QProcess process_;
 };
 
