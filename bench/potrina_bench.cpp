@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/canvas.h"
@@ -18,6 +20,7 @@
 #include "core/screen_grab.h"
 #include "core/surface_history.h"
 #include "core/working_files.h"
+#include "platform/direct_painting.h"
 #include "platform/platform.h"
 
 namespace {
@@ -72,7 +75,7 @@ class WholeAction final : public potrina::GestureHost {
     canvas_.Brush.Style = potrina::bsClear;
     if (keepHistory)
       canvas_.BeforeChange = [this](const QRect& area) {
-        history_.Keep(surface_, area, canvas_.Pen.Mode == potrina::pmXor);
+        history_.Keep(surface_, area, potrina::ChangeMadeBy(canvas_));
       };
   }
   void Run() {
@@ -99,6 +102,66 @@ class WholeAction final : public potrina::GestureHost {
   QImage surface_;
   potrina::TShiftState tool_;
   std::vector<QPoint> path_;
+  potrina::OverlayState state_;
+  potrina::Canvas canvas_{&surface_};
+  potrina::Gestures gestures_{state_, canvas_, *this};
+  potrina::SurfaceHistory history_;
+};
+
+// The same gesture as the overlay shows it: a picture in memory the display reads, each pointer move's
+// drawing sent to a full-screen window before the next one draws, and the display done reading at the
+// release. What the user waits for, with or without the history.
+class ShownAction final : public potrina::GestureHost {
+ public:
+  ShownAction(potrina::DirectPainting& painting, QWindow& window, potrina::TShiftState tool,
+              std::vector<QPoint> path, bool keepHistory)
+      : painting_(painting),
+        window_(window),
+        surface_(painting.NewPicture(window.size())),
+        tool_(tool),
+        path_(std::move(path)) {
+    surface_.fill(Qt::white);
+    state_.FPenWidth = 5;
+    state_.FMarker = false;
+    state_.FPenColor = 0x00FF0000;
+    state_.FPenMode = potrina::pmCopy;
+    canvas_.Brush.Style = potrina::bsClear;
+    canvas_.BeforeChange = [this, keepHistory](const QRect& area) {
+      painting_.AwaitReads();
+      if (keepHistory) history_.Keep(surface_, area, potrina::ChangeMadeBy(canvas_));
+    };
+    canvas_.OnChanged = [this](const QRect& area) { unshown_ += area; };
+  }
+  void Run() {
+    history_.Clear();
+    state_.FPenColor ^= 0x00FFFF;
+    history_.Begin();
+    gestures_.FormMouseDown(potrina::mbLeft, tool_, path_.front().x(), path_.front().y());
+    for (const QPoint& p : path_) {
+      gestures_.FormMouseMove(tool_, p.x(), p.y());
+      Show();
+    }
+    gestures_.FormMouseUp(potrina::mbLeft, tool_, path_.back().x(), path_.back().y());
+    history_.End(surface_);
+    Show();
+    painting_.AwaitReads();
+  }
+
+ private:
+  void Show() {
+    for (const QRect& area : unshown_) painting_.Show(&window_, surface_, area);
+    unshown_ = QRegion();
+  }
+  void SetCursor(potrina::TCursor) override {}
+  void PopupMenu(int, int) override {}
+  void SaveRegionCapture(int, int) override {}
+
+  potrina::DirectPainting& painting_;
+  QWindow& window_;
+  QImage surface_;
+  potrina::TShiftState tool_;
+  std::vector<QPoint> path_;
+  QRegion unshown_;
   potrina::OverlayState state_;
   potrina::Canvas canvas_{&surface_};
   potrina::Gestures gestures_{state_, canvas_, *this};
@@ -177,12 +240,37 @@ int main(int argc, char* argv[]) {
   WholeAction strokeAlone(size, potrina::ssLeft, longStroke, false);
   WholeAction strokeKept(size, potrina::ssLeft, longStroke, true);
   cases.push_back({"action: rectangle, whole screen, 50 moves", [&] { rectangleAlone.Run(); }});
-  cases.push_back({"action: rectangle, whole screen, 50 moves, with its history", [&] { rectangleKept.Run(); }});
+  cases.push_back(
+      {"action: rectangle, whole screen, 50 moves, with its history", [&] { rectangleKept.Run(); }});
   cases.push_back({"action: long stroke, 40 screen heights", [&] { strokeAlone.Run(); }});
   cases.push_back({"action: long stroke, 40 screen heights, with its history", [&] { strokeKept.Run(); }});
   cases.push_back({"Ctrl+Z then Ctrl+Y of the long stroke (pixels swapped)", [&] { strokeKept.UndoRedo(); }});
+  // The same two as the user sees them, on a full-screen window.
+  QWindow window;
+  window.setFlags(Qt::FramelessWindowHint);
+  window.setGeometry(QRect(QPoint(0, 0), size));
+  window.show();
+  QElapsedTimer exposing;
+  exposing.start();
+  while (!window.isExposed() && exposing.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  std::vector<std::unique_ptr<ShownAction>> shown;
+  for (const auto& [tool, path] :
+       {std::pair<potrina::TShiftState, std::vector<QPoint>>{potrina::ssAlt | potrina::ssLeft, wholeScreen},
+        std::pair<potrina::TShiftState, std::vector<QPoint>>{potrina::ssLeft, longStroke}})
+    for (const bool kept : {false, true})
+      shown.push_back(std::make_unique<ShownAction>(*platform.painting, window, tool, path, kept));
+  cases.push_back({"action shown: rectangle, whole screen, 50 moves", [&] { shown[0]->Run(); }});
+  cases.push_back(
+      {"action shown: rectangle, whole screen, 50 moves, with its history", [&] { shown[1]->Run(); }});
+  cases.push_back({"action shown: long stroke, 40 screen heights", [&] { shown[2]->Run(); }});
+  cases.push_back(
+      {"action shown: long stroke, 40 screen heights, with its history", [&] { shown[3]->Run(); }});
 
+  // A second argument runs only the measures whose name holds it (for a profiler).
+  const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   for (const Case& c : cases) {
+    if (!QString::fromUtf8(c.name).contains(only)) continue;
     const Spread ms = Milliseconds(c, repetitions);
     std::printf("%s\t%dx%d\t%.3f\t%.3f\t%.3f\n", c.name, size.width(), size.height(), ms.median, ms.min,
                 ms.max);

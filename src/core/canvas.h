@@ -52,6 +52,9 @@ class Canvas {
   // about the area it may have changed.
   std::function<void(const QRect&)> BeforeChange;
   std::function<void(const QRect&)> OnChanged;
+  // What is drawn now is a band that follows the pointer: it is drawn once more, exactly, to remove it,
+  // before anything else is drawn, so what lies under it need not be kept.
+  bool DrawingBand = false;
 
   void MoveTo(int x, int y);
   // From the current position to (x, y), the end point excluded at width 1.

@@ -27,8 +27,9 @@ QImage NewFullScreenImage(QSize size) {
 #ifdef MADV_HUGEPAGE
   madvise(memory, rounded, MADV_HUGEPAGE);
 #endif
-  return QImage(static_cast<uchar*>(memory), size.width(), size.height(), qsizetype(bytesPerLine),
-                QImage::Format_RGB32, [](void* info) { std::free(info); }, memory);
+  return QImage(
+      static_cast<uchar*>(memory), size.width(), size.height(), qsizetype(bytesPerLine), QImage::Format_RGB32,
+      [](void* info) { std::free(info); }, memory);
 }
 
 QImage FullScreenCopy(const QImage& picture) {
@@ -36,7 +37,8 @@ QImage FullScreenCopy(const QImage& picture) {
   QImage copy = NewFullScreenImage(picture.size());
   if (copy.isNull()) return copy;
   const std::size_t rowBytes = std::size_t(picture.width()) * 4;
-  for (int y = 0; y < picture.height(); ++y) std::memcpy(copy.scanLine(y), picture.constScanLine(y), rowBytes);
+  for (int y = 0; y < picture.height(); ++y)
+    std::memcpy(copy.scanLine(y), picture.constScanLine(y), rowBytes);
   return copy;
 }
 

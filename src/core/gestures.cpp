@@ -99,6 +99,7 @@ void Gestures::StartShape(TToolMode tool, int x, int y) {
   s_.FDragging = 1;
   s_.FStartX = s_.FLastX = x;
   s_.FStartY = s_.FLastY = y;
+  bandShown_ = false;
   canvas_.MoveTo(x, y);
 }
 
@@ -108,12 +109,31 @@ void Gestures::MoveShape(int x, int y) {
     SetSelectionPen(canvas_.Pen);
   else
     SetRubberBandPen(canvas_.Pen, s_);
-  // Drawn again, the last band removes itself; exactly two figures per move, nothing repainted.
-  DrawFigure(canvas_, s_.FToolMode, Anchor(), Last());
+  // Drawn again, the last band removes itself; exactly two figures per move, nothing repainted. (The
+  // first move's figure of no size is no band: it may leave a dot.)
+  DrawBand(bandShown_);
+  canvas_.DrawingBand = true;
   DrawFigure(canvas_, s_.FToolMode, Anchor(), QPoint(x, y));
+  canvas_.DrawingBand = false;
+  bandShown_ = true;
+}
+
+void Gestures::DrawBand(bool asBand) {
+  canvas_.DrawingBand = asBand;
+  DrawFigure(canvas_, s_.FToolMode, Anchor(), Last());
+  canvas_.DrawingBand = false;
+}
+
+void Gestures::SettleBand() {
+  if (!bandShown_) return;
+  bandShown_ = false;
+  // In XOR both: the pixels end as they were.
+  DrawBand(true);
+  DrawBand(false);
 }
 
 void Gestures::FinishShape(int x, int y) {
+  SettleBand();
   canvas_.Pen.Color = DrawingColor(s_);
   canvas_.Pen.Mode = s_.FPenMode;
   canvas_.Pen.Style = s_.FLineStyle;
@@ -127,6 +147,7 @@ void Gestures::FinishShape(int x, int y) {
 }
 
 void Gestures::FinishSelection(int x, int y) {
+  SettleBand();
   // The dashed band goes first, so the capture does not contain it.
   SetSelectionPen(canvas_.Pen);
   RectangleFigure(canvas_, Anchor(), QPoint(x, y));
@@ -141,6 +162,7 @@ void Gestures::FinishSelection(int x, int y) {
 }
 
 void Gestures::CancelShape(TToolMode kind) {
+  SettleBand();
   // Width and style not set here are the ones the last move used, so the removal retraces the band.
   switch (kind) {
     case tmLine:

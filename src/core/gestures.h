@@ -38,6 +38,11 @@ class Gestures {
   void MoveShape(int x, int y);
   void FinishShape(int x, int y);
   void FinishSelection(int x, int y);
+  // The band from the anchor to the last position, drawn or removed as a band, or as a lasting drawing.
+  void DrawBand(bool asBand);
+  // The band shown becomes a drawing like any other (removed as a band and drawn again), so that
+  // whatever the gesture draws now over or beside it keeps what was there before the gesture.
+  void SettleBand();
   QPoint Anchor() const { return {s_.FStartX, s_.FStartY}; }
   QPoint Last() const { return {s_.FLastX, s_.FLastY}; }
 
@@ -47,6 +52,8 @@ class Gestures {
   OverlayState& s_;
   Canvas& canvas_;
   GestureHost& host_;
+  // A band is on the picture, drawn as a band.
+  bool bandShown_ = false;
 };
 
 }  // namespace potrina

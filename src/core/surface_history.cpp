@@ -9,8 +9,11 @@
 namespace potrina {
 namespace {
 
-constexpr int kUnit = SurfaceHistory::kUnit;
-// Swapped areas are reported in blocks of this size.
+constexpr int kTile = SurfaceHistory::kTile;
+constexpr std::size_t kTilePixels = std::size_t(kTile) * kTile;
+// Kept tiles are laid this many to a row of a step's block.
+constexpr std::size_t kTilesPerBlockRow = 16;
+// Swapped areas are reported in blocks of this size, a whole number of tiles.
 constexpr QSize kReportSize(64, 16);
 
 std::uint32_t* Row(QImage& picture, int y) {
@@ -20,14 +23,30 @@ const std::uint32_t* Row(const QImage& picture, int y) {
   return reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y));
 }
 
-}  // namespace
-
-std::size_t SurfaceHistory::BytesOf(const Step& step) {
-  return step.runs.size() * sizeof(Run) + step.pixels.size() * 4;
+int TileColumns(QSize size) {
+  return (size.width() + kTile - 1) / kTile;
 }
 
+// The pixels of a tile numbered over a picture of that size.
+QRect TileArea(QSize size, std::uint32_t tile) {
+  const int columns = TileColumns(size);
+  const int x = int(tile % std::uint32_t(columns)) * kTile;
+  const int y = int(tile / std::uint32_t(columns)) * kTile;
+  return QRect(x, y, std::min(kTile, size.width() - x), std::min(kTile, size.height() - y));
+}
+
+bool SameAsKept(const QImage& picture, const QRect& area, const std::uint32_t* kept) {
+  for (int r = 0; r < area.height(); ++r)
+    if (std::memcmp(Row(picture, area.y() + r) + area.x(), kept + r * kTile, std::size_t(area.width()) * 4) !=
+        0)
+      return false;
+  return true;
+}
+
+}  // namespace
+
 std::size_t SurfaceHistory::BytesOf(const KeptStep& step) {
-  return step.runs.size() * sizeof(Run) + std::size_t(step.pixels.sizeInBytes());
+  return step.tiles.size() * 4 + std::size_t(step.pixels.sizeInBytes());
 }
 
 void SurfaceHistory::Begin() {
@@ -40,38 +59,55 @@ void SurfaceHistory::Begin() {
 
 // Emptied, its memory kept: the next action writes into pages already in place.
 void SurfaceHistory::ForgetCurrent() {
-  current_.runs.clear();
+  for (const std::uint32_t tile : current_.tiles) kept_[tile] = 0;
+  current_.tiles.clear();
   current_.pixels.clear();
 }
 
-void SurfaceHistory::Keep(const QImage& picture, const QRect& area, bool reversible) {
-  if (!open_ || overflowed_) return;
-  compareAtEnd_ = compareAtEnd_ || reversible;
+void SurfaceHistory::Keep(const QImage& picture, const QRect& area, Change change) {
+  if (!open_ || overflowed_ || change == Change::Band) return;
+  compareAtEnd_ = compareAtEnd_ || change == Change::Reversible;
   const QRect clipped = area & picture.rect();
   if (clipped.isEmpty()) return;
-  if (picture.depth() != 32 || picture.width() > 0xFFFF * kUnit) return Overflow();
-  const int columns = (picture.width() + kUnit - 1) / kUnit;
-  if (current_.runs.empty()) {
-    // The first change of a new action: what could be redone is gone.
-    DropRedo();
-    kept_.assign(std::size_t(columns) * std::size_t(picture.height()), false);
+  if (picture.depth() != 32) return Overflow();
+  const QSize size = picture.size();
+  const int columns = TileColumns(size);
+  if (current_.tiles.empty()) {
+    current_.size = size;
+    const std::size_t tiles = std::size_t(columns) * std::size_t((size.height() + kTile - 1) / kTile);
+    if (kept_.size() != tiles) kept_.assign(tiles, 0);
+  } else if (size != current_.size) {
+    return Overflow();
   }
-  const int first = clipped.left() / kUnit;
-  const int last = clipped.right() / kUnit;
-  for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-    const std::size_t rowStart = std::size_t(y) * std::size_t(columns);
-    for (int unit = first; unit <= last; ++unit) {
-      if (kept_[rowStart + std::size_t(unit)]) continue;
-      int end = unit;
-      while (end <= last && !kept_[rowStart + std::size_t(end)]) kept_[rowStart + std::size_t(end++)] = true;
-      const int x = unit * kUnit;
-      const int count = std::min(end * kUnit, picture.width()) - x;
-      current_.runs.push_back({std::uint32_t(y), std::uint16_t(unit), std::uint16_t(end - unit)});
-      const std::uint32_t* from = Row(picture, y) + x;
-      current_.pixels.insert(current_.pixels.end(), from, from + count);
-      bytes_ += sizeof(Run) + std::size_t(count) * 4;
-      unit = end;
+  const int firstColumn = clipped.left() / kTile;
+  const int lastColumn = clipped.right() / kTile;
+  const uchar* bits = picture.constBits();
+  const std::size_t stride = std::size_t(picture.bytesPerLine());
+  for (int tileRow = clipped.top() / kTile; tileRow <= clipped.bottom() / kTile; ++tileRow) {
+    const int y = tileRow * kTile;
+    const int rows = std::min(kTile, size.height() - y);
+    const uchar* rowStart = bits + std::size_t(y) * stride;
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      const std::uint32_t tile = std::uint32_t(tileRow) * std::uint32_t(columns) + std::uint32_t(column);
+      if (kept_[tile]) continue;
+      kept_[tile] = 1;
+      current_.tiles.push_back(tile);
+      const std::size_t at = current_.pixels.size();
+      current_.pixels.resize(at + kTilePixels);
+      std::uint32_t* to = current_.pixels.data() + at;
+      const int x = column * kTile;
+      const uchar* from = rowStart + std::size_t(x) * 4;
+      if (rows == kTile && x + kTile <= size.width()) {
+        for (int r = 0; r < kTile; ++r)
+          std::memcpy(to + r * kTile, from + std::size_t(r) * stride, kTile * 4);
+      } else {
+        const std::size_t width = std::size_t(std::min(kTile, size.width() - x)) * 4;
+        for (int r = 0; r < rows; ++r) std::memcpy(to + r * kTile, from + std::size_t(r) * stride, width);
+      }
+      bytes_ += kTileBytes;
     }
+    // What could be redone goes first: it goes anyway if this action changes anything.
+    while (bytes_ > budget_ && CanRedo()) DropNewest();
     while (bytes_ > budget_ && done_ > 0) DropOldest();
     if (bytes_ > budget_) return Overflow();
   }
@@ -93,62 +129,43 @@ void SurfaceHistory::End(const QImage& picture) {
     overflowed_ = false;
     return;
   }
-  // Pieces a band passed over and left as they were are no part of the step.
+  bytes_ -= current_.tiles.size() * kTileBytes;
+  // Tiles a band passed over and left as they were are no part of the step.
+  std::vector<std::size_t> sources;
   KeptStep step;
-  sources_.clear();
-  std::size_t count = 0;
-  std::size_t source = 0;
-  for (const Run& run : current_.runs) {
-    if (!compareAtEnd_) {
-      // Taken whole: what was kept was drawn over.
-      const int x = run.unit * kUnit;
-      const std::size_t pixels = std::size_t(std::min((run.unit + run.units) * kUnit, picture.width()) - x);
-      step.runs.push_back(run);
-      sources_.push_back(source);
-      count += pixels;
-      source += pixels;
+  step.size = current_.size;
+  for (std::size_t i = 0; i < current_.tiles.size(); ++i) {
+    const std::uint32_t tile = current_.tiles[i];
+    if (compareAtEnd_ &&
+        SameAsKept(picture, TileArea(current_.size, tile), current_.pixels.data() + i * kTilePixels))
       continue;
-    }
-    const std::uint32_t* row = Row(picture, int(run.y));
-    bool open = false;
-    for (int unit = run.unit; unit < run.unit + run.units; ++unit) {
-      const int x = unit * kUnit;
-      const int pixels = std::min(kUnit, picture.width() - x);
-      const bool changed =
-          std::memcmp(row + x, current_.pixels.data() + source, std::size_t(pixels) * 4) != 0;
-      if (changed && open) {
-        ++step.runs.back().units;
-      } else if (changed) {
-        step.runs.push_back({run.y, std::uint16_t(unit), 1});
-        sources_.push_back(source);
-      }
-      if (changed) count += std::size_t(pixels);
-      open = changed;
-      source += std::size_t(pixels);
-    }
+    step.tiles.push_back(tile);
+    sources.push_back(i);
   }
-  bytes_ -= BytesOf(current_);
-  if (!step.runs.empty()) {
+  if (!step.tiles.empty()) {
     // One block; the last of its rows is filled only in part.
-    const int width = int(std::min<std::size_t>(count, 1024));
+    const std::size_t perRow = std::min(step.tiles.size(), kTilesPerBlockRow);
     step.pixels =
-        NewFullScreenImage(QSize(width, int((count + std::size_t(width) - 1) / std::size_t(width))));
+        NewFullScreenImage(QSize(int(perRow * kTilePixels), int((step.tiles.size() + perRow - 1) / perRow)));
     if (step.pixels.isNull()) {
       ForgetCurrent();
       Clear();
       return;
     }
     auto* to = reinterpret_cast<std::uint32_t*>(step.pixels.bits());
-    for (std::size_t i = 0; i < step.runs.size(); ++i) {
-      const Run& run = step.runs[i];
-      const int x = run.unit * kUnit;
-      const std::size_t pixels = std::size_t(std::min((run.unit + run.units) * kUnit, picture.width()) - x);
-      std::memcpy(to, current_.pixels.data() + sources_[i], pixels * 4);
-      to += pixels;
+    if (sources.size() == current_.tiles.size()) {
+      std::memcpy(to, current_.pixels.data(), current_.pixels.size() * 4);
+    } else {
+      for (const std::size_t i : sources) {
+        std::memcpy(to, current_.pixels.data() + i * kTilePixels, kTilePixels * 4);
+        to += kTilePixels;
+      }
     }
   }
   ForgetCurrent();
-  if (step.runs.empty()) return;
+  if (step.tiles.empty()) return;
+  // A change of its own: what could be redone is gone.
+  DropRedo();
   bytes_ += BytesOf(step);
   steps_.push_back(std::move(step));
   done_ = steps_.size();
@@ -158,21 +175,22 @@ void SurfaceHistory::End(const QImage& picture) {
 }
 
 QRegion SurfaceHistory::Swap(KeptStep& step, QImage& picture) const {
-  // What changed, in blocks, so that the repaint is a few rectangles rather than one per piece.
+  // A step of a picture of another size has nowhere to go.
+  if (picture.size() != step.size || picture.depth() != 32) return {};
+  // What changed, in blocks, so that the repaint is a few rectangles rather than one per tile.
   const int blockColumns = (picture.width() + kReportSize.width() - 1) / kReportSize.width();
   const int blockRows = (picture.height() + kReportSize.height() - 1) / kReportSize.height();
   std::vector<bool> touched(std::size_t(blockColumns) * std::size_t(blockRows), false);
   auto* kept = reinterpret_cast<std::uint32_t*>(step.pixels.bits());
-  for (const Run& run : step.runs) {
-    const int x = run.unit * kUnit;
-    const int count = std::min((run.unit + run.units) * kUnit, picture.width()) - x;
-    std::uint32_t* row = Row(picture, int(run.y)) + x;
-    std::swap_ranges(row, row + count, kept);
-    kept += count;
-    const std::size_t blockRow =
-        std::size_t(run.y) / std::size_t(kReportSize.height()) * std::size_t(blockColumns);
-    for (int bx = x / kReportSize.width(); bx <= (x + count - 1) / kReportSize.width(); ++bx)
-      touched[blockRow + std::size_t(bx)] = true;
+  for (const std::uint32_t tile : step.tiles) {
+    const QRect area = TileArea(step.size, tile);
+    for (int r = 0; r < area.height(); ++r) {
+      std::uint32_t* row = Row(picture, area.y() + r) + area.x();
+      std::swap_ranges(row, row + area.width(), kept + r * kTile);
+    }
+    kept += kTilePixels;
+    touched[std::size_t(area.y() / kReportSize.height()) * std::size_t(blockColumns) +
+            std::size_t(area.x() / kReportSize.width())] = true;
   }
   // Runs along each row of blocks: sorted and banded, as a region is made of.
   std::vector<QRect> runs;
@@ -205,10 +223,12 @@ QRegion SurfaceHistory::Redo(QImage& picture) {
 }
 
 void SurfaceHistory::DropRedo() {
-  while (steps_.size() > done_) {
-    bytes_ -= BytesOf(steps_.back());
-    steps_.pop_back();
-  }
+  while (CanRedo()) DropNewest();
+}
+
+void SurfaceHistory::DropNewest() {
+  bytes_ -= BytesOf(steps_.back());
+  steps_.pop_back();
 }
 
 void SurfaceHistory::DropOldest() {
@@ -223,6 +243,11 @@ void SurfaceHistory::Clear() {
   bytes_ = 0;
   // The open action keeps its later changes afresh, against the picture as it is now.
   ForgetCurrent();
+}
+
+SurfaceHistory::Change ChangeMadeBy(const Canvas& canvas) {
+  if (canvas.DrawingBand) return SurfaceHistory::Change::Band;
+  return canvas.Pen.Mode == pmXor ? SurfaceHistory::Change::Reversible : SurfaceHistory::Change::Lasting;
 }
 
 }  // namespace potrina

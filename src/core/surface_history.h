@@ -8,19 +8,23 @@
 #include <deque>
 #include <vector>
 
+#include "core/canvas.h"
+
 namespace potrina {
 
-// Taking back what the user drew, without a list of figures: before an action first changes a piece of
-// the picture (kUnit pixels of one row), that piece's pixels are kept, runs of pieces together; undoing swaps
-// them back, redoing swaps again. Pieces this small keep little more than a figure's own pixels, even for a
-// thin outline over the whole screen. The steps stay within a memory budget and a step count, the oldest
-// going first. A step that cannot be kept whole ends the history: a partial one would bring back pixels of a
-// later state. The picture is 32 bits per pixel.
+// Taking back what the user drew, without a list of figures: before an action first changes a tile of
+// the picture (kTile × kTile pixels), that tile's pixels are kept; undoing swaps them back, redoing swaps
+// again. Tiles this small keep little more than a figure's own pixels, even for a thin outline over the
+// whole screen, and few enough that keeping a long stroke costs a few copies per tile. The steps stay
+// within a memory budget and a step count, the oldest going first. A step that cannot be kept whole ends
+// the history: a partial one would bring back pixels of a later state. The picture is 32 bits per pixel.
 class SurfaceHistory {
  public:
   static constexpr std::size_t kDefaultBudget = std::size_t(64) << 20;
   static constexpr std::size_t kDefaultSteps = 100;
-  static constexpr int kUnit = 8;
+  static constexpr int kTile = 8;
+  // What one kept tile costs: its pixels and its place.
+  static constexpr std::size_t kTileBytes = kTile * kTile * 4 + 4;
 
   explicit SurfaceHistory(std::size_t budgetBytes = kDefaultBudget, std::size_t maxSteps = kDefaultSteps)
       : budget_(budgetBytes), maxSteps_(maxSteps) {}
@@ -31,16 +35,26 @@ class SurfaceHistory {
   void End(const QImage& picture);
   bool InAction() const { return open_; }
   // Whether the open action has kept anything yet.
-  bool ActionChangedAnything() const { return !current_.runs.empty() || overflowed_; }
+  bool ActionChangedAnything() const { return !current_.tiles.empty() || overflowed_; }
 
-  // The area of the picture is about to be written by the open action. `reversible` says the writing
-  // may be undone by the action itself (a band in XOR): only then are pieces compared at its end, since
-  // comparing reads every kept row of a picture long out of the cache.
-  void Keep(const QImage& picture, const QRect& area, bool reversible = false);
+  // How a writing may change the picture.
+  enum class Change {
+    // For good.
+    Lasting,
+    // Perhaps not in the end: a figure in XOR may cross itself or be drawn again. Only then are tiles
+    // compared at the action's end, since comparing reads every kept tile of a picture long out of the
+    // cache.
+    Reversible,
+    // Not at all by the action's end: a band that follows the pointer is drawn once more, exactly, before
+    // anything else is drawn. Nothing under it is kept, so a band swept over the whole screen costs nothing.
+    Band,
+  };
+  // The area of the picture is about to be written by the open action.
+  void Keep(const QImage& picture, const QRect& area, Change change = Change::Lasting);
 
   bool CanUndo() const { return done_ > 0; }
   bool CanRedo() const { return done_ < steps_.size(); }
-  // The areas the swap changed (in blocks of whole pieces); empty when there was nothing to do.
+  // The areas the swap changed (in blocks of whole tiles); empty when there was nothing to do.
   QRegion Undo(QImage& picture);
   QRegion Redo(QImage& picture);
 
@@ -52,29 +66,27 @@ class SurfaceHistory {
   std::size_t Steps() const { return steps_.size(); }
 
  private:
-  // Pieces [unit, unit + units) of one row, their pixels next in the step's pixels.
-  struct Run {
-    std::uint32_t y;
-    std::uint16_t unit;
-    std::uint16_t units;
-  };
+  // Tiles by number (row by row over the picture), each one's pixels kTile² apart in `pixels`; a tile
+  // cut by the picture's edge leaves the rest of its place unused.
   struct Step {
-    std::vector<Run> runs;
+    QSize size;  // of the picture the tiles belong to
+    std::vector<std::uint32_t> tiles;
     std::vector<std::uint32_t> pixels;
   };
   // A step as kept: its pixels in one block, on huge pages where it is large, so that keeping a big
   // step costs a few page faults rather than one per 4 KiB.
   struct KeptStep {
-    std::vector<Run> runs;
+    QSize size;
+    std::vector<std::uint32_t> tiles;
     QImage pixels;
   };
 
   QRegion Swap(KeptStep& step, QImage& picture) const;
   void DropRedo();
+  void DropNewest();
   void DropOldest();
   void Overflow();
   void ForgetCurrent();
-  static std::size_t BytesOf(const Step& step);
   static std::size_t BytesOf(const KeptStep& step);
 
   std::size_t budget_;
@@ -83,10 +95,8 @@ class SurfaceHistory {
   // Steps before this index are done (can be undone); the rest can be redone.
   std::size_t done_ = 0;
   Step current_;
-  // Where each run of the step being made starts in current_.pixels.
-  std::vector<std::size_t> sources_;
-  // Pieces the open action has kept, by piece number.
-  std::vector<bool> kept_;
+  // Tiles the open action has kept, by tile number.
+  std::vector<std::uint8_t> kept_;
   bool open_ = false;
   // The open action outgrew the budget: at its end nothing is left to take back.
   bool overflowed_ = false;
@@ -94,5 +104,8 @@ class SurfaceHistory {
   bool compareAtEnd_ = false;
   std::size_t bytes_ = 0;
 };
+
+// What the canvas's drawing at this moment is to the history.
+SurfaceHistory::Change ChangeMadeBy(const Canvas& canvas);
 
 }  // namespace potrina

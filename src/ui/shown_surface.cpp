@@ -14,7 +14,7 @@ ShownSurface::ShownSurface(QWidget& window, DirectPainting* painting, const Scre
     : window_(window), painting_(painting), mapping_(mapping) {}
 
 void ShownSurface::DrawnBy(Canvas& canvas) {
-  canvas.BeforeChange = [this, &canvas](const QRect& area) { BeforeDrawing(area, canvas.Pen.Mode == pmXor); };
+  canvas.BeforeChange = [this, &canvas](const QRect& area) { BeforeDrawing(area, ChangeMadeBy(canvas)); };
   canvas.OnChanged = [this](const QRect& area) { Drawn(area); };
 }
 
@@ -47,7 +47,7 @@ void ShownSurface::NewBackground(QImage& background) {
 void ShownSurface::ShowBackground(const QImage& background, const QRect& area) {
   if (!showsBackground_) {
     // Often the background already: the block parked from where nothing was drawn is no step.
-    BeforeDrawing(area, true);
+    BeforeDrawing(area, SurfaceHistory::Change::Reversible);
     RepaintArea(picture_, background, area, ToQColor(clBtnFace));
   }
   Schedule(area & picture_.rect());
@@ -55,7 +55,7 @@ void ShownSurface::ShowBackground(const QImage& background, const QRect& area) {
 
 void ShownSurface::DrawBackground(const QImage& background) {
   if (showsBackground_ || background.isNull()) return;
-  BeforeDrawing(background.rect());
+  BeforeDrawing(background.rect(), SurfaceHistory::Change::Lasting);
   {
     QPainter painter(&picture_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -68,10 +68,10 @@ void ShownSurface::BeforeDrawing() {
   if (painting_) painting_->AwaitReads();
 }
 
-void ShownSurface::BeforeDrawing(const QRect& area, bool reversible) {
+void ShownSurface::BeforeDrawing(const QRect& area, SurfaceHistory::Change change) {
   BeforeDrawing();
   if (history_.InAction())
-    history_.Keep(picture_, area, reversible);
+    history_.Keep(picture_, area, change);
   else
     history_.Clear();
 }

@@ -74,8 +74,8 @@ class ShownSurface {
  private:
   // The picture is about to be written: what was sent the display must have been read.
   void BeforeDrawing();
-  // The same for the area, which the history keeps first; a band in XOR may leave it as it was.
-  void BeforeDrawing(const QRect& area, bool reversible = false);
+  // The same for the area, which the history keeps first unless the change cannot last.
+  void BeforeDrawing(const QRect& area, SurfaceHistory::Change change);
   void Swapped(const QRegion& areas);
   // The area was drawn on: the window shows it at its next painting.
   void Drawn(const QRect& area);

@@ -22,6 +22,15 @@ void DragWith(QWidget* w, Qt::KeyboardModifiers modifiers, std::initializer_list
   Release(w, *(points.end() - 1), Qt::LeftButton, Qt::NoButton, modifiers);
 }
 
+// A drag whose release comes away from its last move: the band there stays beside the figure.
+void DragReleasedElsewhere(QWidget* w, Qt::KeyboardModifiers modifiers, std::initializer_list<QPoint> moves,
+                           QPoint release) {
+  const QPoint* p = moves.begin();
+  Press(w, *p, Qt::LeftButton, Qt::LeftButton, modifiers);
+  for (++p; p != moves.end(); ++p) Move(w, *p, Qt::LeftButton, modifiers);
+  Release(w, release, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
 void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
   QTest::keyClick(w, key, modifiers);
 }
@@ -47,6 +56,21 @@ class UndoTest : public OverlayTestBase {
         {"line", false,
          [](UndoTest& t) {
            DragWith(t.overlay_, Qt::ShiftModifier, {{50, 400}, {200, 300}, {600, 90}});
+         }},
+        {"rectangle released away from its last move", false,
+         [](UndoTest& t) {
+           DragReleasedElsewhere(t.overlay_, Qt::AltModifier, {{100, 100}, {300, 200}, {420, 330}},
+                                 {460, 360});
+         }},
+        {"line released away from its last move", false,
+         [](UndoTest& t) {
+           DragReleasedElsewhere(t.overlay_, Qt::ShiftModifier, {{60, 500}, {300, 420}, {500, 380}},
+                                 {520, 300});
+         }},
+        {"marker stroke crossing itself", false,
+         [](UndoTest& t) {
+           t.overlay_->state.FMarker = true;
+           LeftDrag(t.overlay_, {{100, 400}, {400, 600}, {400, 400}, {100, 600}, {250, 350}});
          }},
         {"rectangle over the whole screen", true,
          [](UndoTest& t) {
@@ -129,6 +153,26 @@ class UndoTest : public OverlayTestBase {
     Key(overlay_, Qt::Key_Y);
     QVERIFY(overlay_->Surface() == after);
     QVERIFY(errors_->shown().isEmpty());
+  }
+
+  // A band drawn and taken away again by the other button changes nothing: no step, and what could be
+  // redone stays.
+  void aCancelledShapeIsNoStep() {
+    StartOverlay();
+    LeftDrag(overlay_, {{40, 100}, {300, 100}});
+    Key(overlay_, Qt::Key_Z);
+    const QImage before = overlay_->Surface().copy();
+    Press(overlay_, {100, 200}, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
+    Move(overlay_, {300, 300}, Qt::LeftButton, Qt::AltModifier);
+    Move(overlay_, {500, 400}, Qt::LeftButton, Qt::AltModifier);
+    QVERIFY(overlay_->Surface() != before);
+    Press(overlay_, {500, 400}, Qt::RightButton, Qt::LeftButton | Qt::RightButton, Qt::AltModifier);
+    Release(overlay_, {500, 400}, Qt::RightButton, Qt::LeftButton, Qt::AltModifier);
+    Release(overlay_, {500, 400}, Qt::LeftButton, Qt::NoButton, Qt::AltModifier);
+    QVERIFY(overlay_->Surface() == before);
+    QVERIFY(overlay_->Shown().History().CanRedo());
+    Key(overlay_, Qt::Key_Y);
+    QVERIFY(overlay_->Surface() != before);
   }
 
   void aNewActionDropsWhatCouldBeRedone() {

@@ -7,12 +7,10 @@
 namespace potrina {
 namespace {
 
-// Pictures are laid out in these, as a grid's cells; the history keeps pieces of one row of a cell.
-constexpr int kTile = 64;
-// What a run of a cell's row costs the history: its pixels and where they go.
-constexpr std::size_t kRowBytes = kTile * 4 + 8;
+constexpr int kTile = SurfaceHistory::kTile;
+constexpr std::size_t kTileBytes = SurfaceHistory::kTileBytes;
 
-QImage Picture(QSize size = QSize(10 * kTile, 6 * kTile)) {
+QImage Picture(QSize size = QSize(640, 384)) {
   QImage picture(size, QImage::Format_RGB32);
   for (int y = 0; y < size.height(); ++y)
     for (int x = 0; x < size.width(); ++x) picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
@@ -22,7 +20,7 @@ QImage Picture(QSize size = QSize(10 * kTile, 6 * kTile)) {
 // An action that fills the area, as the canvas would: told first, then drawn.
 void Fill(SurfaceHistory& history, QImage& picture, const QRect& area, QRgb colour = qRgb(255, 0, 255)) {
   history.Begin();
-  history.Keep(picture, area, true);
+  history.Keep(picture, area, SurfaceHistory::Change::Reversible);
   QPainter(&picture).fillRect(area, QColor::fromRgb(colour));
   history.End(picture);
 }
@@ -64,7 +62,19 @@ TEST(SurfaceHistory, ANewActionDropsWhatCouldBeRedoneAndAnUnchangedOneIsNoStep) 
   Fill(history, picture, QRect(0, 200, 10, 10));
   EXPECT_FALSE(history.CanRedo());
   EXPECT_EQ(history.Steps(), 2u);
-  EXPECT_EQ(history.Bytes(), 2 * 10 * (2 * SurfaceHistory::kUnit * 4 + 8));  // ten rows of two pieces
+  EXPECT_EQ(history.Bytes(), 2 * 4 * kTileBytes);  // two rows of two tiles each
+}
+
+// A band is drawn once more before anything else, so nothing under it is kept, however far it sweeps.
+TEST(SurfaceHistory, ABandKeepsNothing) {
+  QImage picture = Picture();
+  SurfaceHistory history;
+  history.Begin();
+  history.Keep(picture, picture.rect(), SurfaceHistory::Change::Band);
+  EXPECT_EQ(history.Bytes(), 0u);
+  EXPECT_FALSE(history.ActionChangedAnything());
+  history.End(picture);
+  EXPECT_FALSE(history.CanUndo());
 }
 
 TEST(SurfaceHistory, WhileAnActionHasChangedSomethingNothingIsTakenBack) {
@@ -84,14 +94,14 @@ TEST(SurfaceHistory, WhileAnActionHasChangedSomethingNothingIsTakenBack) {
 // back pixels of a state that no longer leads to this one.
 TEST(SurfaceHistory, TheBudgetDropsTheOldestAndAStepTooLargeEndsTheHistory) {
   QImage picture = Picture();
-  SurfaceHistory history(5 * kRowBytes, 3);
+  SurfaceHistory history(5 * kTileBytes, 3);
   const std::vector<QRect> twoTiles{QRect(0, 0, 2 * kTile, 1), QRect(0, kTile, 2 * kTile, 1),
                                     QRect(0, 2 * kTile, 2 * kTile, 1)};
   std::vector<QImage> states{picture.copy()};
   for (const QRect& area : twoTiles) {
     Fill(history, picture, area);
     states.push_back(picture.copy());
-    EXPECT_LE(history.Bytes(), 5 * kRowBytes);
+    EXPECT_LE(history.Bytes(), 5 * kTileBytes);
   }
   EXPECT_EQ(history.Steps(), 2u);  // the first went for the third
   history.Undo(picture);
@@ -102,14 +112,14 @@ TEST(SurfaceHistory, TheBudgetDropsTheOldestAndAStepTooLargeEndsTheHistory) {
   history.Redo(picture);
 
   // Four steps of one tile: the count, not the bytes, drops the oldest.
-  SurfaceHistory counted(100 * kRowBytes, 3);
+  SurfaceHistory counted(100 * kTileBytes, 3);
   for (int i = 0; i < 4; ++i) Fill(counted, picture, QRect(i * kTile, 0, 1, 1), qRgb(0, 0, 255));
   EXPECT_EQ(counted.Steps(), 3u);
 
   // Six tiles at once: more than the budget.
   history.Begin();
   history.Keep(picture, QRect(0, 3 * kTile, 6 * kTile, 1));
-  EXPECT_LE(history.Bytes(), 5 * kRowBytes);
+  EXPECT_LE(history.Bytes(), 5 * kTileBytes);
   QPainter(&picture).fillRect(QRect(0, 3 * kTile, 6 * kTile, 1), Qt::black);
   history.End(picture);
   EXPECT_FALSE(history.CanUndo());
@@ -120,14 +130,15 @@ TEST(SurfaceHistory, TheBudgetDropsTheOldestAndAStepTooLargeEndsTheHistory) {
 }
 
 TEST(SurfaceHistory, ClearedNothingIsLeftAndPiecesCutByTheEdgeSwapExactly) {
-  QImage picture = Picture(QSize(kTile + 7, kTile + 3));
+  QImage picture = Picture(QSize(8 * kTile + 7, 8 * kTile + 3));
   SurfaceHistory history;
   const QImage before = picture.copy();
   Fill(history, picture, picture.rect());
-  // A run a row with exactly its pixels, in rows of 1024 pixels, the last one partly filled.
-  const std::size_t exact = std::size_t(picture.height()) * (std::size_t(picture.width()) * 4 + 8);
+  // Nine by nine tiles, the last column and row cut by the edge, in rows of sixteen tiles, the last row
+  // partly filled.
+  const std::size_t exact = 9 * 9 * kTileBytes;
   EXPECT_GE(history.Bytes(), exact);
-  EXPECT_LT(history.Bytes(), exact + 1024 * 4);
+  EXPECT_LT(history.Bytes(), exact + 16 * kTile * kTile * 4);
   history.Undo(picture);
   EXPECT_TRUE(picture == before);
   history.Clear();
