@@ -59,6 +59,7 @@ class StartupBench {
   void Run(int runs) {
     for (int run = 0; run < runs; ++run) StartProgram();
     HotKeys(runs);
+    Toggles(runs);
     for (int run = 0; run < runs; ++run) StartLayer(run);
     results_.Print(display_.width(), display_.height());
   }
@@ -132,6 +133,27 @@ class StartupBench {
       const ShownTimes shown = watch_.WaitUntilShown(press, desktop, alive);
       results_.Add("hot key: key → overlay mapped", shown.mapped);
       results_.Add("hot key: key → first frame with the new desktop", shown.painted);
+    }
+    End(potrina);
+  }
+
+  // The same return, asked for by `potrina --toggle`, as a desktop's own key binding runs it: from the
+  // fork of the later start to the running copy's overlay on screen.
+  void Toggles(int runs) {
+    LaunchedProgram potrina(program_, kSettings);
+    Launch(potrina, {}, NewDesktop());
+    auto alive = [&] { potrina.CheckRunning(); };
+    for (int run = 0; run < runs; ++run) {
+      display_.PressAltQ();
+      watch_.WaitUntilHidden(alive);
+      watch_.Pump(kQuietMs);
+      const ScreenRows desktop = NewDesktop();
+      watch_.ForgetPainting();
+      LaunchedProgram toggle(program_, "");
+      const double start = toggle.Start({"--toggle"});
+      const ShownTimes shown = watch_.WaitUntilShown(start, desktop, alive);
+      results_.Add("--toggle: fork → overlay mapped", shown.mapped);
+      results_.Add("--toggle: fork → first frame with the new desktop", shown.painted);
     }
     End(potrina);
   }

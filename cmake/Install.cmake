@@ -2,6 +2,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS potrina RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS potrina_app LIBRARY DESTINATION ${POTRINA_LIBRARY_DIR})
 
 set(POTRINA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/potrina)
 install(FILES resources/help/potrina.html resources/help/potrina.en.html DESTINATION ${POTRINA_DATA_DIR})

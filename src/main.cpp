@@ -78,7 +78,8 @@ bool UnseeableDesktop(bool platformChosen) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+// Run by the executable, which loads this library only when no running copy took its request.
+extern "C" __attribute__((visibility("default"))) int potrina_main(int argc, char* argv[]) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const potrina::CommandLine commandLine = potrina::ParseCommandLine(arguments);

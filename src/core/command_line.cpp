@@ -1,5 +1,7 @@
 #include "core/command_line.h"
 
+#include "core/session_name.h"
+
 #include <array>
 #include <utility>
 
@@ -45,10 +47,10 @@ const ToolkitOption* FindToolkitOption(QStringView name) {
   return nullptr;
 }
 
-constexpr std::array<std::pair<StartMode, QLatin1StringView>, 3> kRequests{{
-    {StartMode::Normal, QLatin1StringView("show")},
-    {StartMode::Resident, QLatin1StringView("resident")},
-    {StartMode::Toggle, QLatin1StringView("toggle")},
+constexpr std::array<std::pair<StartMode, std::string_view>, 3> kRequests{{
+    {StartMode::Normal, kShowRequest},
+    {StartMode::Resident, kResidentRequest},
+    {StartMode::Toggle, kToggleRequest},
 }};
 
 CommandLine Answer(CommandLine::Action action, QString error = {}) {

@@ -7,7 +7,7 @@
 #include <QLocalSocket>
 #include <memory>
 
-#include "core/display_name.h"
+#include "core/session_name.h"
 
 namespace potrina {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 constexpr int kConnectMs = 2000;
 constexpr int kReplyMs = 10000;
 constexpr qint64 kLongestRequest = 64;
-const QByteArray kTaken = QByteArrayLiteral("ok\n");
+const QByteArray kTaken(kRequestTaken.data(), qsizetype(kRequestTaken.size()));
 
 // Abstract sockets have no file permissions: whoever is at the other end must be us.
 bool PeerIsThisUser(const QLocalSocket& socket) {
@@ -33,7 +33,7 @@ SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent),
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::NameFor(unsigned userId, const QString& display) {
-  return QStringLiteral("potrina.%1.%2").arg(userId).arg(DisplayKey(display));
+  return QString::fromStdString(SessionSocketName(userId, display.toStdString()));
 }
 
 QString SingleInstance::NameForThisSession() {

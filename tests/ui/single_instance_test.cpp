@@ -3,6 +3,7 @@
 #include <QTest>
 #include <future>
 
+#include "launcher/hand_over.h"
 #include "platform/single_instance.h"
 #include "test_cases.h"
 
@@ -45,6 +46,22 @@ class SingleInstanceTest : public QObject {
     QCOMPARE(handed.get(), Result::Taken);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.front().front().toByteArray(), QByteArray("show"));
+  }
+
+  // The executable's own hand-over, before any toolkit is loaded, speaks to the running copy as well:
+  // the request arrives as it was given, and the answer comes once it has been acted on.
+  void theExecutablesOwnHandOverReachesTheRunningCopy() {
+    SingleInstance running(UniqueName());
+    QVERIFY(running.Claim());
+    QSignalSpy requests(&running, &SingleInstance::requested);
+    auto handed = std::async(std::launch::async,
+                             [&] { return launcher::HandOver(UniqueName().toStdString(), "toggle All"); });
+    QTRY_VERIFY(handed.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    QVERIFY(handed.get());
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.front().front().toByteArray(), QByteArray("toggle All"));
+    // Nobody there: the program itself starts.
+    QVERIFY(!launcher::HandOver((UniqueName() + "-gone").toStdString(), "show"));
   }
 
   void theNameIsFreeAgainOnceTheRunningCopyHasGone() {
