@@ -68,12 +68,27 @@ int EndWith(const QString& message) {
   return 1;
 }
 
+bool WaylandDesktop() {
+  return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+}
+
 // Under Wayland the X root window shows only XWayland's own windows, never the desktop: a frozen
-// picture of it would be black. Choosing the platform by hand says to go on all the same.
+// picture of it would be black (Qt fell back to X11 where its Wayland plugin is missing). Choosing the
+// platform by hand says to go on all the same.
 bool UnseeableDesktop(bool platformChosen) {
-  const bool wayland =
-      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
-  return wayland && !platformChosen;
+  return WaylandDesktop() && !platformChosen && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The platform the desktop speaks natively, unless the user chose one.
+void ChoosePlatform() {
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+    // The client-side title bar costs 100–200 ms at start, for a window that never shows one.
+    if (qEnvironmentVariableIsEmpty("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+      qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+  } else {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
 }
 
 }  // namespace
@@ -85,9 +100,8 @@ extern "C" __attribute__((visibility("default"))) int potrina_main(int argc, cha
   const potrina::CommandLine commandLine = potrina::ParseCommandLine(arguments);
   if (const std::optional<int> status = AnswerWithoutStarting(commandLine)) return *status;
 
-  // An X11 program.
   const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-  if (!platformChosen) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (!platformChosen) ChoosePlatform();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("potrina"));
   QApplication::setWindowIcon(potrina::ProgramIcon());

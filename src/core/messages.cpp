@@ -53,6 +53,13 @@ QString WaylandSession() {
       "（QT_QPA_PLATFORM=xcb を指定すれば、このまま起動します）");
 }
 
+QString NoScreenCopy() {
+  return QCoreApplication::translate(
+      "Messages",
+      "この Wayland のデスクトップは画面を写し取る手段を提供していません。X11 のセッションで起動してください"
+      "（QT_QPA_PLATFORM=xcb を指定すれば、XWayland で起動します）");
+}
+
 QString SettingsFileTooBig(const QString& path) {
   return QCoreApplication::translate(
              "Messages",

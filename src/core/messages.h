@@ -18,6 +18,8 @@ QString UnreadableDisplay(int depth, int bitsPerPixel);
 QString CannotGrabScreen();
 // Under Wayland the X root window does not show the desktop.
 QString WaylandSession();
+// A Wayland desktop that lets no client copy the screen.
+QString NoScreenCopy();
 
 // The error code shown for an errno value: the codes the messages know, any other errno as itself.
 int IoCodeFromErrno(int err);

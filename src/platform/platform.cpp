@@ -2,7 +2,10 @@
 
 #include <QGuiApplication>
 
+#include "core/app_error.h"
+#include "core/messages.h"
 #include "platform/logging.h"
+#include "platform/wayland.h"
 #include "platform/x11.h"
 
 namespace potrina {
@@ -25,6 +28,11 @@ Platform CreatePlatform() {
     if (auto screen = CreateX11Screen(platform.mapping, GrabTransport::SharedMemoryWherePossible, pool))
       platform.screen = std::move(screen);
     platform.painting = CreateX11DirectPainting(std::move(pool));
+  } else if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    // Qt paints the windows; the compositor places them and owns the keys.
+    platform.windows = CreateWaylandWindowSystem();
+    platform.screen = CreateWaylandScreen(platform.mapping);
+    if (!platform.screen) throw AppError(msg::NoScreenCopy());
   }
   return platform;
 }

@@ -33,7 +33,8 @@ struct Platform {
   QString coveredMonitor;
 };
 
-// The X11 services on an X display; blank and null ones elsewhere (offscreen tests).
+// The X11 services on an X display; on a Wayland desktop the compositor's screen copy, or an AppError
+// where it offers none; blank and null ones elsewhere (offscreen tests).
 Platform CreatePlatform();
 
 }  // namespace potrina

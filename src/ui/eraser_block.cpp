@@ -28,10 +28,12 @@ QSize BoundedNormalSize(QSize pixels) {
 }  // namespace
 
 // Outside the window manager's care: a managed window is kept above the overlay only as its transient,
-// and even then the manager pulls it back onto the screen where it should be parked out of sight.
+// and even then the manager pulls it back onto the screen where it should be parked out of sight. Where
+// no window can be placed at all, a part of the overlay's window, parked beyond its edge.
 EraserBlock::EraserBlock(QWidget& parent, EraserHost& host, QSize normalSize)
-    : QWidget(&parent,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint),
+    : QWidget(&parent, host.BlockInsideWindow() ? Qt::Widget
+                                                : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                                      Qt::X11BypassWindowManagerHint),
       host_(host),
       createdSize_(normalSize),
       image1_(new QLabel(this)),
@@ -100,9 +102,17 @@ void EraserBlock::SizeMenuClick() {
   PopupMenu1Popup();
 }
 
-// Sizes and places are the overlay's surface pixels; Qt's are scaled and global.
+// Sizes and places are the overlay's surface pixels; Qt's are scaled, and global for a window of its
+// own, or counted from the overlay's corner inside it.
 void EraserBlock::MoveToPixel(QPoint surfacePixel) {
-  move(host_.Mapping().LogicalFromSurface(surfacePixel));
+  const ScreenMapping& mapping = host_.Mapping();
+  move(isWindow() ? mapping.LogicalFromSurface(surfacePixel)
+                  : mapping.WindowFromSurface(QRect(surfacePixel, QSize(1, 1))).topLeft());
+}
+
+QPoint EraserBlock::PointerPlace(const QMouseEvent& event) const {
+  // Global for a window of its own: its position may lag behind the moves it asked for.
+  return isWindow() ? event.globalPosition().toPoint() : mapToParent(event.position().toPoint());
 }
 
 void EraserBlock::SetPixelSize(QSize pixels) {
@@ -122,7 +132,9 @@ void EraserBlock::SetPixelSize(QSize pixels) {
 QRect EraserBlock::SurfaceGeometry() const {
   const double scale = host_.SurfaceScale();
   const QRect g = geometry();
-  return QRect(host_.Mapping().SurfaceFromLogical(g.topLeft()),
+  const ScreenMapping& mapping = host_.Mapping();
+  return QRect(isWindow() ? mapping.SurfaceFromLogical(g.topLeft())
+                          : mapping.SurfaceFromWindow(QRect(g.topLeft(), QSize(1, 1))).topLeft(),
                QSize(int(std::lround(g.width() * scale)), int(std::lround(g.height() * scale))));
 }
 
@@ -156,7 +168,7 @@ void EraserBlock::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
       // Dragged by hand: the window manager's own move reports no position while it runs.
       dragging_ = true;
-      grabOffset_ = event->globalPosition().toPoint() - pos();
+      grabOffset_ = PointerPlace(*event) - pos();
       host_.ActionStarts();
     } else if (event->button() == Qt::RightButton) {
       popupMenu1_->exec(event->globalPosition().toPoint());
@@ -167,7 +179,7 @@ void EraserBlock::mousePressEvent(QMouseEvent* event) {
 void EraserBlock::mouseMoveEvent(QMouseEvent* event) {
   Guarded([&] {
     if (dragging_ && (event->buttons() & Qt::LeftButton)) {
-      move(event->globalPosition().toPoint() - grabOffset_);
+      move(PointerPlace(*event) - grabOffset_);
       // Now, within the drag's step, rather than when the display reports the move.
       UncoverLastPlace();
     }

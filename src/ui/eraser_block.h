@@ -54,6 +54,8 @@ class EraserBlock : public QWidget {
 
  private:
   void MoveToPixel(QPoint surfacePixel);
+  // Where the pointer of the event is, in the coordinates of the block's position.
+  QPoint PointerPlace(const QMouseEvent& event) const;
   void UncoverLastPlace();
 
   EraserHost& host_;

@@ -19,6 +19,8 @@ class EraserHost {
   // A drag of the block, from press to release, is one step to take back.
   virtual void ActionStarts() = 0;
   virtual void ActionEnds() = 0;
+  // Where windows cannot be placed (Wayland), the block lives inside the host's window.
+  virtual bool BlockInsideWindow() const { return false; }
 };
 
 }  // namespace potrina

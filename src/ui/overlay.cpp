@@ -126,6 +126,7 @@ void Overlay::FollowScreens(bool choose) {
   if (!platform_.FollowScreens(choose) && !Surface().isNull()) return;
   // Set outright: without a window manager a full-screen request does nothing.
   setGeometry(Mapping().LogicalGeometry());
+  CoverScreen();
   surface_.Resize(screen_->Size());
   // Hidden, the showing repaints it all: touching a full screen of fresh memory twice costs.
   if (isVisible())
@@ -407,10 +408,15 @@ void Overlay::AfterFirstFrame() {
   if (owner_) Guarded([this] { owner_->FirstFrameShown(); });
 }
 
+void Overlay::CoverScreen() {
+  if (QWindow* window = windowHandle()) platform_.windows->CoverScreen(window, [this] { update(); });
+}
+
 void Overlay::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   Guarded([this] {
     if (QWindow* window = windowHandle()) platform_.windows->KeepOutOfTaskbar(window);
+    CoverScreen();
     platform_.windows->HoldAltDrags();
     // Shown again means repainted: the background, without what was drawn before.
     RepaintFromBackground(Surface().rect());

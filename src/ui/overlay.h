@@ -120,6 +120,7 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
 
   // Surface pixels per widget pixel.
   double SurfaceScale() const override { return Mapping().scale; }
+  bool BlockInsideWindow() const override { return !platform_.windows->PlacesWindows(); }
   // Where the surface lies on the desktop.
   const ScreenMapping& Mapping() const override { return *platform_.mapping; }
   // The covered area in its own pixels.
@@ -132,6 +133,8 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
  protected:
   QPaintEngine* paintEngine() const override;
   void paintEvent(QPaintEvent* event) override;
+  // Where the window system must be asked to cover the screen, asked.
+  void CoverScreen();
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

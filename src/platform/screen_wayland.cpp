@@ -1,0 +1,279 @@
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <QImage>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/app_error.h"
+#include "core/messages.h"
+#include "platform/logging.h"
+#include "platform/wayland.h"
+#include "screencopy-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
+
+namespace potrina {
+namespace {
+
+// How long a grab waits for the compositor's frame before it fails.
+constexpr int kFrameMs = 3000;
+// wl_shm formats whose pixels lie in memory as Format_RGB32's do (B, G, R, then X or A).
+constexpr std::uint32_t kArgb8888 = WL_SHM_FORMAT_ARGB8888;
+constexpr std::uint32_t kXrgb8888 = WL_SHM_FORMAT_XRGB8888;
+
+// A buffer the compositor copies a frame into, in memory both sides map; kept for later grabs, so that
+// only the first one pays for fresh memory.
+class ShmBuffer {
+ public:
+  ~ShmBuffer() { Release(); }
+
+  bool Fits(std::uint32_t format, int width, int height, int stride) const {
+    return buffer_ && format == format_ && width == width_ && height == height_ && stride == stride_;
+  }
+  bool Make(wl_shm* shm, std::uint32_t format, int width, int height, int stride) {
+    Release();
+    size_ = std::size_t(stride) * std::size_t(height);
+    fd_ = ::memfd_create("potrina-grab", MFD_CLOEXEC);
+    if (fd_ < 0 || ::ftruncate(fd_, off_t(size_)) != 0) return false;
+    data_ = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (data_ == MAP_FAILED) return false;
+    pool_ = wl_shm_create_pool(shm, fd_, int(size_));
+    buffer_ = wl_shm_pool_create_buffer(pool_, 0, width, height, stride, format);
+    format_ = format;
+    width_ = width;
+    height_ = height;
+    stride_ = stride;
+    return buffer_ != nullptr;
+  }
+  wl_buffer* buffer() const { return buffer_; }
+  const uchar* Row(int y) const { return static_cast<const uchar*>(data_) + std::size_t(y) * std::size_t(stride_); }
+
+ private:
+  void Release() {
+    if (buffer_) wl_buffer_destroy(buffer_);
+    if (pool_) wl_shm_pool_destroy(pool_);
+    if (data_ != MAP_FAILED) ::munmap(data_, size_);
+    if (fd_ >= 0) ::close(fd_);
+    buffer_ = nullptr;
+    pool_ = nullptr;
+    data_ = MAP_FAILED;
+    fd_ = -1;
+  }
+
+  int fd_ = -1;
+  void* data_ = MAP_FAILED;
+  std::size_t size_ = 0;
+  wl_shm_pool* pool_ = nullptr;
+  wl_buffer* buffer_ = nullptr;
+  std::uint32_t format_ = 0;
+  int width_ = 0, height_ = 0, stride_ = 0;
+};
+
+// A monitor as the compositor names and places it (xdg-output: the names Qt gives its screens).
+struct Output {
+  std::uint32_t global = 0;
+  wl_output* output = nullptr;
+  zxdg_output_v1* xdg = nullptr;
+  QPoint position;  // in the layout
+  ShmBuffer buffer;
+};
+
+// One frame being copied.
+struct Frame {
+  Output* output = nullptr;
+  wl_shm* shm = nullptr;
+  bool yInverted = false;
+  bool ready = false;
+  bool failed = false;
+  QSize size;
+};
+
+class WaylandScreen final : public Screen {
+ public:
+  WaylandScreen(wl_display* display, std::shared_ptr<const ScreenMapping> mapping)
+      : display_(display), mapping_(std::move(mapping)) {}
+  ~WaylandScreen() override {
+    outputs_.clear();
+    if (manager_) zwlr_screencopy_manager_v1_destroy(manager_);
+    if (xdgOutputs_) zxdg_output_manager_v1_destroy(xdgOutputs_);
+    if (shm_) wl_shm_destroy(shm_);
+    if (registry_) wl_registry_destroy(registry_);
+    wl_display_disconnect(display_);
+  }
+
+  // False when the compositor offers no screen copy.
+  bool Start() {
+    registry_ = wl_display_get_registry(display_);
+    wl_registry_add_listener(registry_, &kRegistryListener, this);
+    if (wl_display_roundtrip(display_) < 0 || !shm_ || !manager_) return false;
+    if (xdgOutputs_)
+      for (auto& output : outputs_) WatchPosition(*output);
+    // The positions.
+    return wl_display_roundtrip(display_) >= 0;
+  }
+
+  QSize Size() const override { return mapping_->DeviceGeometry().size(); }
+  int Depth() const override { return 24; }
+
+  QImage Grab(const QRect& area) override {
+    QImage picture(area.size(), QImage::Format_RGB32);
+    if (picture.isNull()) throw AppError(msg::CannotGrabScreen());
+    picture.fill(Qt::black);
+    const QRect wanted = area.translated(mapping_->origin);
+    for (auto& output : outputs_) {
+      Frame frame = Capture(*output);
+      const QRect onOutput = QRect(output->position, frame.size) & wanted;
+      for (int y = onOutput.top(); y <= onOutput.bottom(); ++y) {
+        const int row = y - output->position.y();
+        const uchar* from = output->buffer.Row(frame.yInverted ? frame.size.height() - 1 - row : row) +
+                            std::size_t(onOutput.left() - output->position.x()) * 4;
+        std::memcpy(picture.scanLine(y - wanted.top()) + std::size_t(onOutput.left() - wanted.left()) * 4, from,
+                    std::size_t(onOutput.width()) * 4);
+      }
+    }
+    return picture;
+  }
+
+  void WarmUp() override {
+    // The first grab into a new buffer pays for its memory on both sides; once the user sees the
+    // picture, this one does it for the next.
+    for (auto& output : outputs_) Capture(*output);
+  }
+
+ private:
+  Frame Capture(Output& output) {
+    Frame frame;
+    frame.output = &output;
+    frame.shm = shm_;
+    zwlr_screencopy_frame_v1* copy = zwlr_screencopy_manager_v1_capture_output(manager_, 0, output.output);
+    zwlr_screencopy_frame_v1_add_listener(copy, &kFrameListener, &frame);
+    const bool done = DispatchUntil([&] { return frame.ready || frame.failed; });
+    zwlr_screencopy_frame_v1_destroy(copy);
+    wl_display_flush(display_);
+    if (!done || frame.failed) {
+      qCWarning(lcScreen) << "the compositor copied no frame of an output";
+      throw AppError(msg::CannotGrabScreen());
+    }
+    return frame;
+  }
+
+  template <class Condition>
+  bool DispatchUntil(Condition condition) {
+    while (!condition()) {
+      while (wl_display_prepare_read(display_) != 0)
+        if (wl_display_dispatch_pending(display_) < 0) return false;
+      if (condition()) {
+        wl_display_cancel_read(display_);
+        return true;
+      }
+      wl_display_flush(display_);
+      pollfd readable{wl_display_get_fd(display_), POLLIN, 0};
+      const int ready = ::poll(&readable, 1, kFrameMs);
+      if (ready <= 0) {
+        wl_display_cancel_read(display_);
+        if (ready < 0 && errno == EINTR) continue;
+        return false;
+      }
+      if (wl_display_read_events(display_) < 0 || wl_display_dispatch_pending(display_) < 0) return false;
+    }
+    return true;
+  }
+
+  void WatchPosition(Output& output) {
+    if (output.xdg) return;
+    output.xdg = zxdg_output_manager_v1_get_xdg_output(xdgOutputs_, output.output);
+    zxdg_output_v1_add_listener(output.xdg, &kXdgOutputListener, &output);
+  }
+
+  static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                     std::uint32_t version) {
+    auto* self = static_cast<WaylandScreen*>(data);
+    const std::string_view kind(interface);
+    if (kind == wl_shm_interface.name) {
+      self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (kind == zwlr_screencopy_manager_v1_interface.name) {
+      self->manager_ = static_cast<zwlr_screencopy_manager_v1*>(
+          wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1));
+    } else if (kind == zxdg_output_manager_v1_interface.name) {
+      self->xdgOutputs_ = static_cast<zxdg_output_manager_v1*>(
+          wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 2u)));
+    } else if (kind == wl_output_interface.name) {
+      auto output = std::make_unique<Output>();
+      output->global = name;
+      output->output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 1));
+      if (self->xdgOutputs_) self->WatchPosition(*output);
+      self->outputs_.push_back(std::move(output));
+    }
+  }
+  static void GlobalRemove(void* data, wl_registry*, std::uint32_t name) {
+    auto& outputs = static_cast<WaylandScreen*>(data)->outputs_;
+    std::erase_if(outputs, [name](const std::unique_ptr<Output>& output) {
+      if (output->global != name) return false;
+      if (output->xdg) zxdg_output_v1_destroy(output->xdg);
+      wl_output_destroy(output->output);
+      return true;
+    });
+  }
+
+  static void Buffer(void* data, zwlr_screencopy_frame_v1* copy, std::uint32_t format, std::uint32_t width,
+                     std::uint32_t height, std::uint32_t stride) {
+    auto* frame = static_cast<Frame*>(data);
+    if (format != kXrgb8888 && format != kArgb8888) {
+      frame->failed = true;
+      return;
+    }
+    ShmBuffer& buffer = frame->output->buffer;
+    if (!buffer.Fits(format, int(width), int(height), int(stride)) &&
+        !buffer.Make(frame->shm, format, int(width), int(height), int(stride))) {
+      frame->failed = true;
+      return;
+    }
+    frame->size = QSize(int(width), int(height));
+    zwlr_screencopy_frame_v1_copy(copy, buffer.buffer());
+  }
+  static void Flags(void* data, zwlr_screencopy_frame_v1*, std::uint32_t flags) {
+    static_cast<Frame*>(data)->yInverted = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
+  }
+  static void Ready(void* data, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t, std::uint32_t) {
+    static_cast<Frame*>(data)->ready = true;
+  }
+  static void Failed(void* data, zwlr_screencopy_frame_v1*) { static_cast<Frame*>(data)->failed = true; }
+
+  static void Position(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
+    static_cast<Output*>(data)->position = QPoint(x, y);
+  }
+  static void LogicalSize(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+  static void Done(void*, zxdg_output_v1*) {}
+  static void Name(void*, zxdg_output_v1*, const char*) {}
+  static void Description(void*, zxdg_output_v1*, const char*) {}
+
+  static constexpr wl_registry_listener kRegistryListener{&Global, &GlobalRemove};
+  static constexpr zwlr_screencopy_frame_v1_listener kFrameListener{&Buffer, &Flags, &Ready, &Failed};
+  static constexpr zxdg_output_v1_listener kXdgOutputListener{&Position, &LogicalSize, &Done, &Name,
+                                                              &Description};
+
+  wl_display* display_;
+  std::shared_ptr<const ScreenMapping> mapping_;
+  wl_registry* registry_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  zwlr_screencopy_manager_v1* manager_ = nullptr;
+  zxdg_output_manager_v1* xdgOutputs_ = nullptr;
+  std::vector<std::unique_ptr<Output>> outputs_;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> CreateWaylandScreen(std::shared_ptr<const ScreenMapping> mapping) {
+  // A connection of its own: the grabs wait for frames without touching the toolkit's event queue.
+  wl_display* display = wl_display_connect(nullptr);
+  if (!display) return nullptr;
+  auto screen = std::make_unique<WaylandScreen>(display, std::move(mapping));
+  if (!screen->Start()) return nullptr;
+  return screen;
+}
+
+}  // namespace potrina

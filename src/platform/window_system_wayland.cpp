@@ -1,0 +1,45 @@
+#include <QVariant>
+#include <QWindow>
+
+#include "platform/wayland.h"
+
+namespace potrina {
+namespace {
+
+// The compositor decides where windows go, which is in front and who gets the keys: a full-screen
+// window on the output the user is on gets the focus; there is no taskbar hint to give and no Alt drag
+// to hold (the compositor's own bindings win).
+class WaylandWindowSystem final : public WindowSystem {
+ public:
+  void KeepOutOfTaskbar(QWindow*) override {}
+  void BringToFront(QWindow* window) override {
+    if (window) window->requestActivate();
+  }
+  void HoldAltDrags() override {}
+  void ReleaseAltDrags() override {}
+  std::optional<QPoint> PointerPixel(QWindow*, unsigned long, QPointF) const override { return std::nullopt; }
+  bool Viewable(QWindow* window) const override { return window && window->isExposed(); }
+  bool PlacesWindows() const override { return false; }
+
+  void CoverScreen(QWindow* window, const std::function<void()>& repaint) override {
+    if (!window) return;
+    if (!window->property(kWatched).toBool()) {
+      window->setProperty(kWatched, true);
+      // Shown again at its old size, a full-screen window would wait for sway's 200 ms transaction
+      // timeout: a frame committed at the state change shows it at once.
+      QObject::connect(window, &QWindow::windowStateChanged, window, [repaint] { repaint(); });
+    }
+    window->setWindowStates(Qt::WindowFullScreen);
+  }
+
+ private:
+  static constexpr const char* kWatched = "potrinaCoversScreen";
+};
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> CreateWaylandWindowSystem() {
+  return std::make_unique<WaylandWindowSystem>();
+}
+
+}  // namespace potrina

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "../e2e/program.h"
+
+namespace potrina::test {
+namespace {
+
+// Red always present, no two neighbours alike: a desktop whose every pixel is known.
+QImage Pattern(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixel(x, y, qRgb(0x80 | (x & 0x7F), (y * 3) & 0xFF, (x + y) & 0xFF));
+  return image;
+}
+
+// On a headless sway session of scripts/wsession: the program as a native Wayland client.
+class OnWayland : public ::testing::Test {
+ protected:
+  // What the output shows now, as the compositor's own grabber sees it.
+  QImage Screen() const {
+    const QString file = folder_.filePath(QStringLiteral("screen.ppm"));
+    if (RunTool("grim", {"-t", "ppm", file}) != 0) return {};
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+  }
+
+  // The desktop's background: the picture, stretched over the output, once it is on screen.
+  bool ShowBackground(const QImage& picture) {
+    const QString file = folder_.filePath(QStringLiteral("background-%1.png").arg(++backgrounds_));
+    if (!picture.save(file)) return false;
+    if (RunTool("swaymsg", {"output", "HEADLESS-1", "bg", file, "stretch"}) != 0) return false;
+    return WaitUntil([&] { return Screen() == picture; });
+  }
+
+  QTemporaryDir folder_;
+  int backgrounds_ = 0;
+};
+
+TEST_F(OnWayland, TheOverlayShowsTheFrozenDesktopAndCtrlSSavesIt) {
+  const QImage first = Screen();
+  ASSERT_FALSE(first.isNull()) << "grim gives no picture";
+  const QImage desktop = Pattern(first.size());
+  ASSERT_TRUE(ShowBackground(desktop));
+
+  Program program({}, "[Mode]\nFileType=0\n");
+  // The frozen desktop stays on screen while the desktop under it changes.
+  QImage plain(desktop.size(), QImage::Format_RGB32);
+  plain.fill(qRgb(0x20, 0x40, 0x60));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
+  const QString bg = folder_.filePath(QStringLiteral("plain.png"));
+  ASSERT_TRUE(plain.save(bg));
+  ASSERT_EQ(RunTool("swaymsg", {"output", "HEADLESS-1", "bg", bg, "stretch"}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  EXPECT_TRUE(Screen() == desktop) << "the overlay does not show the frozen desktop";
+
+  // Ctrl+S: a BMP equal to the screen.
+  ASSERT_EQ(RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", "s", "-m", "ctrl"}), 0);
+  const QString saved = QDir(program.folder()).filePath(QStringLiteral("Potrina1.bmp"));
+  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(saved); })) << program.ErrorOutput().toStdString();
+  EXPECT_TRUE(QImage(saved).convertToFormat(QImage::Format_RGB32) == desktop);
+}
+
+}  // namespace
+}  // namespace potrina::test
