@@ -17,6 +17,16 @@ inline std::string DisplayKey(std::string_view display) {
   return std::string(host) + ':' + std::string(number);
 }
 
+// The display a start runs on, from $DISPLAY, $WAYLAND_DISPLAY and $QT_QPA_PLATFORM (any may be null):
+// the Wayland one where the program runs as a Wayland client (no platform chosen, or Qt's wayland), as
+// "wayland:NAME"; else the X one. Empty where there is neither.
+inline std::string SessionDisplay(const char* x11, const char* wayland, const char* platform) {
+  const std::string_view chosen = platform ? platform : "";
+  if (wayland && *wayland && (chosen.empty() || chosen.starts_with("wayland")))
+    return std::string("wayland:") + wayland;
+  return x11 ? x11 : "";
+}
+
 // The local socket the running copy of a user on a display listens on, in the abstract namespace.
 inline std::string SessionSocketName(unsigned userId, std::string_view display) {
   return "potrina." + std::to_string(userId) + '.' + DisplayKey(display);

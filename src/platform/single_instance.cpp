@@ -5,6 +5,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <cstdlib>
 #include <memory>
 
 #include "core/session_name.h"
@@ -37,7 +38,9 @@ QString SingleInstance::NameFor(unsigned userId, const QString& display) {
 }
 
 QString SingleInstance::NameForThisSession() {
-  return NameFor(::getuid(), qEnvironmentVariable("DISPLAY"));
+  const std::string display =
+      SessionDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"));
+  return NameFor(::getuid(), QString::fromStdString(display));
 }
 
 bool SingleInstance::Claim() {

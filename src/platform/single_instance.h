@@ -30,7 +30,7 @@ class SingleInstance : public QObject {
   // Gives the request to the running copy and waits until it has acted.
   HandOverResult HandOver(const QByteArray& request);
 
-  // The user's id and the X display (screen number left out: one server, one hot key).
+  // The user's id and the display (an X display without its screen number: one server, one hot key).
   static QString NameFor(unsigned userId, const QString& display);
   static QString NameForThisSession();
 

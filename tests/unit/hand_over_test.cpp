@@ -56,5 +56,30 @@ TEST(HandOver, TheSocketsNameIsTheRunningCopys) {
   EXPECT_EQ(SessionSocketName(0, "box:12"), "potrina.0.box:12");
 }
 
+// One running copy per display it runs on: the Wayland one unless X11 was chosen by hand.
+TEST(HandOver, TheDisplayIsTheOneTheProgramRunsOn) {
+  const struct {
+    const char* x11;
+    const char* wayland;
+    const char* platform;
+    const char* display;
+  } cases[] = {
+      {":0", nullptr, nullptr, ":0"},
+      {":0", "", nullptr, ":0"},
+      {":0", "wayland-1", nullptr, "wayland:wayland-1"},
+      {nullptr, "wayland-1", nullptr, "wayland:wayland-1"},
+      {":0", "wayland-1", "wayland;xcb", "wayland:wayland-1"},
+      {":0", "wayland-1", "xcb", ":0"},
+      {nullptr, "wayland-1", "xcb", ""},
+      {nullptr, nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SessionDisplay(c.x11, c.wayland, c.platform), c.display)
+        << (c.x11 ? c.x11 : "-") << ' ' << (c.wayland ? c.wayland : "-") << ' '
+        << (c.platform ? c.platform : "-");
+  EXPECT_EQ(SessionSocketName(1000, SessionDisplay(nullptr, "wayland-1", nullptr)),
+            "potrina.1000.wayland:wayland-1");
+}
+
 }  // namespace
 }  // namespace potrina

@@ -5,7 +5,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <linux/input-event-codes.h>
+
+#include <thread>
+
 #include "../e2e/program.h"
+#include "virtual_pointer.h"
 
 namespace potrina::test {
 namespace {
@@ -64,6 +69,51 @@ TEST_F(OnWayland, TheOverlayShowsTheFrozenDesktopAndCtrlSSavesIt) {
   const QString saved = QDir(program.folder()).filePath(QStringLiteral("Potrina1.bmp"));
   ASSERT_TRUE(WaitUntil([&] { return QFile::exists(saved); })) << program.ErrorOutput().toStdString();
   EXPECT_TRUE(QImage(saved).convertToFormat(QImage::Format_RGB32) == desktop);
+}
+
+// Every gesture as a hand makes it: the virtual pointer's drag, with a modifier held on the keyboard.
+TEST_F(OnWayland, TheGesturesDrawOnTheFrozenDesktop) {
+  const QImage first = Screen();
+  ASSERT_FALSE(first.isNull());
+  const QImage desktop = Pattern(first.size());
+  ASSERT_TRUE(ShowBackground(desktop));
+  Program program({}, "[Pen]\nPenColor=clBlue\nMode=0\nWidth=5\n");
+  ASSERT_TRUE(WaitUntil([&] { return program.process().state() == QProcess::Running; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  VirtualPointer pointer;
+  ASSERT_TRUE(pointer.ok()) << "the compositor offers no virtual pointer";
+
+  const struct {
+    const char* name;
+    const char* modifier;  // held during the drag
+    std::vector<QPoint> path;
+    QPoint probe;  // on the figure
+  } cases[] = {
+      {"freehand stroke", nullptr, {{200, 200}, {300, 200}, {400, 200}, {600, 250}}, {300, 200}},
+      {"rectangle", "alt", {{200, 400}, {300, 450}, {400, 500}, {500, 600}}, {200, 500}},
+      {"ellipse", "ctrl", {{700, 200}, {800, 300}, {850, 350}, {900, 400}}, {700, 300}},
+  };
+  constexpr QRgb kBlue = 0xFF0000FF;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(Screen().pixel(c.probe), kBlue);
+    QProcess held;
+    if (c.modifier) {
+      held.start("wtype", {"-M", c.modifier, "-s", "2500", "-m", c.modifier});
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    }
+    pointer.MoveTo(c.path.front(), desktop.size());
+    pointer.Press(BTN_LEFT);
+    for (const QPoint& p : c.path) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      pointer.MoveTo(p, desktop.size());
+    }
+    pointer.Release(BTN_LEFT);
+    held.waitForFinished(5000);
+    EXPECT_TRUE(WaitUntil([&] { return Screen().pixel(c.probe) == kBlue; }))
+        << "nothing drawn at " << c.probe.x() << "," << c.probe.y();
+  }
+  EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
 }
 
 }  // namespace
