@@ -71,6 +71,35 @@ TEST_F(OnWayland, TheOverlayShowsTheFrozenDesktopAndCtrlSSavesIt) {
   EXPECT_TRUE(QImage(saved).convertToFormat(QImage::Format_RGB32) == desktop);
 }
 
+// The desktop's key binding runs `potrina --toggle`: the overlay goes, and comes back over the desktop
+// as it is then.
+TEST_F(OnWayland, TheKeyBindingsToggleHidesAndBringsBackAFreshDesktop) {
+  const QImage first = Screen();
+  ASSERT_FALSE(first.isNull());
+  const QImage before = Pattern(first.size());
+  ASSERT_TRUE(ShowBackground(before));
+  Program program;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const auto toggle = [] {
+    return RunTool("wtype", {"-s", "300", "-M", "ctrl", "-M", "alt", "-k", "F2", "-m", "alt", "-m", "ctrl"});
+  };
+
+  ASSERT_EQ(toggle(), 0);
+  QImage after = before.mirrored(true, false);
+  ASSERT_TRUE(ShowBackground(after)) << "the overlay stayed in front";
+  ASSERT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
+
+  ASSERT_EQ(toggle(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  QImage plain(after.size(), QImage::Format_RGB32);
+  plain.fill(qRgb(0x20, 0x40, 0x60));
+  const QString bg = folder_.filePath(QStringLiteral("plain.png"));
+  ASSERT_TRUE(plain.save(bg));
+  ASSERT_EQ(RunTool("swaymsg", {"output", "HEADLESS-1", "bg", bg, "stretch"}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  EXPECT_TRUE(Screen() == after) << "the overlay is not back with the desktop as it was";
+}
+
 // Every gesture as a hand makes it: the virtual pointer's drag, with a modifier held on the keyboard.
 TEST_F(OnWayland, TheGesturesDrawOnTheFrozenDesktop) {
   const QImage first = Screen();

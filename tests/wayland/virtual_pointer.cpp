@@ -38,8 +38,9 @@ VirtualPointer::~VirtualPointer() {
 }
 
 void VirtualPointer::MoveTo(QPoint point, QSize output) {
-  zwlr_virtual_pointer_v1_motion_absolute(pointer_, time_ += 10, std::uint32_t(point.x()), std::uint32_t(point.y()),
-                                          std::uint32_t(output.width()), std::uint32_t(output.height()));
+  zwlr_virtual_pointer_v1_motion_absolute(pointer_, time_ += 10, std::uint32_t(point.x()),
+                                          std::uint32_t(point.y()), std::uint32_t(output.width()),
+                                          std::uint32_t(output.height()));
   Send();
 }
 
