@@ -31,6 +31,7 @@ Platform CreatePlatform() {
   } else if (QGuiApplication::platformName() == QLatin1String("wayland")) {
     // Qt paints the windows; the compositor places them and owns the keys.
     platform.windows = CreateWaylandWindowSystem();
+    platform.trayActivatesOnce = true;
     platform.screen = CreateWaylandScreen(platform.mapping);
     if (!platform.screen) throw AppError(msg::NoScreenCopy());
   }

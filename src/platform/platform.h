@@ -31,6 +31,9 @@ struct Platform {
   bool FollowScreens(bool choose = false);
   // The monitor covered so far, by the toolkit's name; empty for all of them.
   QString coveredMonitor;
+  // The notification area activates the icon with one click (a StatusNotifierItem host, as on every
+  // Wayland desktop), never with a double click.
+  bool trayActivatesOnce = false;
 };
 
 // The X11 services on an X display; on a Wayland desktop the compositor's screen copy, or an AppError

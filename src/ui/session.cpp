@@ -314,7 +314,10 @@ void Session::AddTrayIcon() {
     trayIcon_ = new QSystemTrayIcon(overlay_->windowIcon(), overlay_.get());
     trayIcon_->setObjectName(QStringLiteral("TrayIcon"));
     connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-      if (reason == QSystemTrayIcon::DoubleClick) Guarded([this] { WMTrayNotify(kLeftDoubleClick); });
+      // A StatusNotifierItem host sends one activation and never a double click.
+      const bool comeBack = reason == QSystemTrayIcon::DoubleClick ||
+                            (reason == QSystemTrayIcon::Trigger && platform_.trayActivatesOnce);
+      if (comeBack) Guarded([this] { WMTrayNotify(kLeftDoubleClick); });
       if (reason == QSystemTrayIcon::Context) Guarded([this] { WMTrayNotify(kRightPress); });
     });
   }

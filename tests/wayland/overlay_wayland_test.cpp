@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <linux/input-event-codes.h>
@@ -24,6 +25,20 @@ QImage Pattern(QSize size) {
   return image;
 }
 
+// The items registered on the session's StatusNotifierWatcher, as "bus-name/path".
+QStringList TrayItems() {
+  QProcess query;
+  query.start("dbus-send", {"--session", "--print-reply", "--dest=org.kde.StatusNotifierWatcher",
+                            "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
+                            "string:org.kde.StatusNotifierWatcher", "string:RegisteredStatusNotifierItems"});
+  query.waitForFinished(5000);
+  QStringList items;
+  static const QRegularExpression item(QStringLiteral("string \"([^\"]+)\""));
+  for (const QRegularExpressionMatch& m : item.globalMatch(QString::fromUtf8(query.readAllStandardOutput())))
+    items << m.captured(1);
+  return items;
+}
+
 // On a headless sway session of scripts/wsession: the program as a native Wayland client.
 class OnWayland : public ::testing::Test {
  protected:
@@ -42,6 +57,22 @@ class OnWayland : public ::testing::Test {
     return WaitUntil([&] { return Screen() == picture; });
   }
 
+  // The desktop's background becomes a plain colour, without waiting to see it: whatever covers the
+  // screen stays.
+  void ShowPlainBackground() {
+    QImage plain(Screen().size(), QImage::Format_RGB32);
+    plain.fill(qRgb(0x20, 0x40, 0x60));
+    const QString file = folder_.filePath(QStringLiteral("plain.png"));
+    ASSERT_TRUE(plain.save(file));
+    ASSERT_EQ(RunTool("swaymsg", {"output", "HEADLESS-1", "bg", file, "stretch"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  }
+
+  // The desktop's key binding for `potrina --toggle` (tests/CMakeLists.txt).
+  static int Toggle() {
+    return RunTool("wtype", {"-s", "300", "-M", "ctrl", "-M", "alt", "-k", "F2", "-m", "alt", "-m", "ctrl"});
+  }
+
   QTemporaryDir folder_;
   int backgrounds_ = 0;
 };
@@ -53,15 +84,10 @@ TEST_F(OnWayland, TheOverlayShowsTheFrozenDesktopAndCtrlSSavesIt) {
   ASSERT_TRUE(ShowBackground(desktop));
 
   Program program({}, "[Mode]\nFileType=0\n");
-  // The frozen desktop stays on screen while the desktop under it changes.
-  QImage plain(desktop.size(), QImage::Format_RGB32);
-  plain.fill(qRgb(0x20, 0x40, 0x60));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   ASSERT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
-  const QString bg = folder_.filePath(QStringLiteral("plain.png"));
-  ASSERT_TRUE(plain.save(bg));
-  ASSERT_EQ(RunTool("swaymsg", {"output", "HEADLESS-1", "bg", bg, "stretch"}), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  // The frozen desktop stays on screen while the desktop under it changes.
+  ShowPlainBackground();
   EXPECT_TRUE(Screen() == desktop) << "the overlay does not show the frozen desktop";
 
   // Ctrl+S: a BMP equal to the screen.
@@ -80,24 +106,41 @@ TEST_F(OnWayland, TheKeyBindingsToggleHidesAndBringsBackAFreshDesktop) {
   ASSERT_TRUE(ShowBackground(before));
   Program program;
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const auto toggle = [] {
-    return RunTool("wtype", {"-s", "300", "-M", "ctrl", "-M", "alt", "-k", "F2", "-m", "alt", "-m", "ctrl"});
-  };
-
-  ASSERT_EQ(toggle(), 0);
+  ASSERT_EQ(Toggle(), 0);
   QImage after = before.mirrored(true, false);
   ASSERT_TRUE(ShowBackground(after)) << "the overlay stayed in front";
   ASSERT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
 
-  ASSERT_EQ(toggle(), 0);
+  ASSERT_EQ(Toggle(), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  QImage plain(after.size(), QImage::Format_RGB32);
-  plain.fill(qRgb(0x20, 0x40, 0x60));
-  const QString bg = folder_.filePath(QStringLiteral("plain.png"));
-  ASSERT_TRUE(plain.save(bg));
-  ASSERT_EQ(RunTool("swaymsg", {"output", "HEADLESS-1", "bg", bg, "stretch"}), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ShowPlainBackground();
   EXPECT_TRUE(Screen() == after) << "the overlay is not back with the desktop as it was";
+}
+
+// With a notification area (swaybar's): resident, the program's item is registered there, and its
+// activation (one click: a StatusNotifierItem host sends no double click) brings it back.
+TEST_F(OnWayland, TheTrayItemIsRegisteredAndItsActivationBringsTheProgramBack) {
+  const QImage first = Screen();
+  ASSERT_FALSE(first.isNull());
+  ASSERT_TRUE(ShowBackground(Pattern(first.size())));
+  Program program;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_EQ(Toggle(), 0);
+  QStringList items;
+  ASSERT_TRUE(WaitUntil([&] { return !(items = TrayItems()).isEmpty(); })) << "no item registered";
+
+  const QImage now = Pattern(first.size()).mirrored(true, false);
+  ASSERT_TRUE(ShowBackground(now)) << "the overlay stayed in front";
+  const QString item = items.front();
+  const qsizetype slash = item.indexOf(u'/');
+  ASSERT_GT(slash, 0) << item.toStdString();
+  ASSERT_EQ(
+      RunTool("dbus-send", {"--session", "--type=method_call", "--dest=" + item.left(slash), item.mid(slash),
+                            "org.kde.StatusNotifierItem.Activate", "int32:0", "int32:0"}),
+      0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ShowPlainBackground();
+  EXPECT_TRUE(Screen() == now) << "the activation did not bring the overlay back";
 }
 
 // Every gesture as a hand makes it: the virtual pointer's drag, with a modifier held on the keyboard.
