@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <QAbstractEventDispatcher>
 #include <QImage>
 #include <cerrno>
 #include <cstring>
@@ -120,6 +121,7 @@ class WaylandScreen final : public Screen {
   int Depth() const override { return 24; }
 
   QImage Grab(const QRect& area) override {
+    SendToolkitsRequests();
     QImage picture(area.size(), QImage::Format_RGB32);
     if (picture.isNull()) throw AppError(msg::CannotGrabScreen());
     picture.fill(Qt::black);
@@ -136,6 +138,13 @@ class WaylandScreen final : public Screen {
       }
     }
     return picture;
+  }
+
+  // What the program's windows painted last must reach the compositor before the grab asks for its next
+  // frame: Qt's own connection sends its requests when the event loop wakes up, which it may not have
+  // done since the painting.
+  static void SendToolkitsRequests() {
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) emit dispatcher->awake();
   }
 
   void WarmUp() override {

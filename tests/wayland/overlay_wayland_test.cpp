@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -66,6 +67,25 @@ class OnWayland : public ::testing::Test {
     ASSERT_TRUE(plain.save(file));
     ASSERT_EQ(RunTool("swaymsg", {"output", "HEADLESS-1", "bg", file, "stretch"}), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  }
+
+  // A drag of the virtual pointer with the button, through the points, a modifier held when given.
+  void Drag(VirtualPointer& pointer, unsigned button, const std::vector<QPoint>& path,
+            const char* modifier = nullptr) {
+    QProcess held;
+    if (modifier) {
+      held.start("wtype", {"-M", modifier, "-s", "2500", "-m", modifier});
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    }
+    const QSize output = Screen().size();
+    pointer.MoveTo(path.front(), output);
+    pointer.Press(button);
+    for (const QPoint& p : path) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      pointer.MoveTo(p, output);
+    }
+    pointer.Release(button);
+    held.waitForFinished(5000);
   }
 
   // The desktop's key binding for `potrina --toggle` (tests/CMakeLists.txt).
@@ -169,22 +189,67 @@ TEST_F(OnWayland, TheGesturesDrawOnTheFrozenDesktop) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(Screen().pixel(c.probe), kBlue);
-    QProcess held;
-    if (c.modifier) {
-      held.start("wtype", {"-M", c.modifier, "-s", "2500", "-m", c.modifier});
-      std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    }
-    pointer.MoveTo(c.path.front(), desktop.size());
-    pointer.Press(BTN_LEFT);
-    for (const QPoint& p : c.path) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));
-      pointer.MoveTo(p, desktop.size());
-    }
-    pointer.Release(BTN_LEFT);
-    held.waitForFinished(5000);
+    Drag(pointer, BTN_LEFT, c.path, c.modifier);
     EXPECT_TRUE(WaitUntil([&] { return Screen().pixel(c.probe) == kBlue; }))
         << "nothing drawn at " << c.probe.x() << "," << c.probe.y();
   }
+  EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
+}
+
+// Alt+right drag writes the area; Ctrl+Tab's text is stamped where the next press is; the eraser block,
+// brought from the menu into the overlay's window, wipes a stroke along its path.
+TEST_F(OnWayland, CaptureStampAndEraser) {
+  const QImage first = Screen();
+  ASSERT_FALSE(first.isNull());
+  const QImage desktop = Pattern(first.size());
+  ASSERT_TRUE(ShowBackground(desktop));
+  Program program({}, "[Mode]\nFileType=0\n[Pen]\nPenColor=clBlue\nMode=0\nWidth=5\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  VirtualPointer pointer;
+  ASSERT_TRUE(pointer.ok());
+  constexpr QRgb kBlue = 0xFF0000FF;
+
+  // The area as the screen shows it, not a pixel of the dashed band.
+  Drag(pointer, BTN_RIGHT, {{100, 50}, {200, 150}, {300, 250}}, "alt");
+  const QString capture = QDir(program.folder()).filePath(QStringLiteral("Capture1.bmp"));
+  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(capture); })) << program.ErrorOutput().toStdString();
+  // A headless compositor draws the pointer into its frames: the corner where the drag ended may show it.
+  const auto withoutPointer = [](QImage picture, QPoint pointerAt) {
+    QPainter(&picture).fillRect(QRect(pointerAt - QPoint(16, 16), QSize(33, 33)), Qt::black);
+    return picture;
+  };
+  EXPECT_TRUE(withoutPointer(QImage(capture).convertToFormat(QImage::Format_RGB32), {200, 200}) ==
+              withoutPointer(desktop.copy(100, 50, 200, 200), {200, 200}));
+  pointer.MoveTo({1000, 700}, desktop.size());
+  EXPECT_TRUE(WaitUntil([&] {
+    return withoutPointer(Screen(), {1000, 700}) == withoutPointer(desktop, {1000, 700});
+  })) << "the band stayed";
+
+  // Ctrl+Tab, the text typed, OK; the next press stamps it.
+  ASSERT_EQ(RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", "Tab", "-m", "ctrl"}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_EQ(RunTool("wtype", {"-s", "200", "WWW", "-k", "Return"}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Drag(pointer, BTN_LEFT, {{600, 100}});
+  const QRect stamp(600, 100, 40, 20);
+  EXPECT_TRUE(WaitUntil([&] { return Screen().copy(stamp) != desktop.copy(stamp); })) << "no text stamped";
+  // A right press leaves text mode.
+  Drag(pointer, BTN_RIGHT, {{900, 700}});
+
+  // A stroke, then the block from the menu (its fourth item) to the pointer, dragged along it.
+  Drag(pointer, BTN_LEFT, {{300, 514}, {500, 514}, {800, 514}});
+  ASSERT_TRUE(WaitUntil([&] { return Screen().pixel(600, 514) == kBlue; }));
+  pointer.MoveTo({400, 500}, desktop.size());
+  pointer.Press(BTN_RIGHT);
+  pointer.Release(BTN_RIGHT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_EQ(
+      RunTool("wtype", {"-s", "200", "-k", "Down", "-k", "Down", "-k", "Down", "-k", "Down", "-k", "Return"}),
+      0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Drag(pointer, BTN_LEFT, {{420, 514}, {500, 514}, {600, 514}, {700, 514}});
+  EXPECT_TRUE(WaitUntil([&] { return Screen().pixel(600, 514) == desktop.pixel(600, 514); }))
+      << "the block did not wipe the stroke";
   EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
 }
 
