@@ -49,8 +49,9 @@ int RunProgram(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const std::string display = potrina::SessionDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
-                                                      std::getenv("QT_QPA_PLATFORM"));
+  const std::string display =
+      potrina::SessionDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                              std::getenv("XDG_RUNTIME_DIR"), std::getenv("QT_QPA_PLATFORM"));
   if (!display.empty())
     if (const std::optional<std::string> request = potrina::launcher::RequestFor(arguments))
       if (potrina::launcher::HandOver(potrina::SessionSocketName(::getuid(), display), *request)) return 0;

@@ -38,8 +38,8 @@ QString SingleInstance::NameFor(unsigned userId, const QString& display) {
 }
 
 QString SingleInstance::NameForThisSession() {
-  const std::string display =
-      SessionDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"));
+  const std::string display = SessionDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                             std::getenv("XDG_RUNTIME_DIR"), std::getenv("QT_QPA_PLATFORM"));
   return NameFor(::getuid(), QString::fromStdString(display));
 }
 

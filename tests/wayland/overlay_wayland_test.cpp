@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -9,6 +12,7 @@
 
 #include <linux/input-event-codes.h>
 
+#include <functional>
 #include <thread>
 
 #include "../e2e/program.h"
@@ -88,6 +92,33 @@ class OnWayland : public ::testing::Test {
     held.waitForFinished(5000);
   }
 
+  // The program's full-screen window, once the compositor shows it (and the program, so, has painted
+  // it): a node of the compositor's tree by the window's title.
+  static bool OverlayShown() {
+    QProcess tree;
+    tree.start("swaymsg", {"-t", "get_tree", "-r"});
+    tree.waitForFinished(5000);
+    const std::function<bool(const QJsonObject&)> shown = [&](const QJsonObject& node) {
+      if (node.value("name").toString() == QStringLiteral("ポトリナ") &&
+          node.value("fullscreen_mode").toInt() == 1 && node.value("visible").toBool())
+        return true;
+      for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node.value(children).toArray())
+          if (shown(child.toObject())) return true;
+      return false;
+    };
+    return shown(QJsonDocument::fromJson(tree.readAllStandardOutput()).object());
+  }
+  static bool WaitForOverlay() {
+    if (WaitUntil(OverlayShown)) return true;
+    // What the compositor shows instead, for the failure's message.
+    QProcess tree;
+    tree.start("swaymsg", {"-t", "get_tree"});
+    tree.waitForFinished(5000);
+    std::fputs(tree.readAllStandardOutput().constData(), stderr);
+    return false;
+  }
+
   // The desktop's key binding for `potrina --toggle` (tests/CMakeLists.txt).
   static int Toggle() {
     return RunTool("wtype", {"-s", "300", "-M", "ctrl", "-M", "alt", "-k", "F2", "-m", "alt", "-m", "ctrl"});
@@ -104,8 +135,7 @@ TEST_F(OnWayland, TheOverlayShowsTheFrozenDesktopAndCtrlSSavesIt) {
   ASSERT_TRUE(ShowBackground(desktop));
 
   Program program({}, "[Mode]\nFileType=0\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  ASSERT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
+  ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
   // The frozen desktop stays on screen while the desktop under it changes.
   ShowPlainBackground();
   EXPECT_TRUE(Screen() == desktop) << "the overlay does not show the frozen desktop";
@@ -125,14 +155,14 @@ TEST_F(OnWayland, TheKeyBindingsToggleHidesAndBringsBackAFreshDesktop) {
   const QImage before = Pattern(first.size());
   ASSERT_TRUE(ShowBackground(before));
   Program program;
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
   ASSERT_EQ(Toggle(), 0);
   QImage after = before.mirrored(true, false);
   ASSERT_TRUE(ShowBackground(after)) << "the overlay stayed in front";
   ASSERT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
 
   ASSERT_EQ(Toggle(), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(WaitForOverlay());
   ShowPlainBackground();
   EXPECT_TRUE(Screen() == after) << "the overlay is not back with the desktop as it was";
 }
@@ -144,7 +174,7 @@ TEST_F(OnWayland, TheTrayItemIsRegisteredAndItsActivationBringsTheProgramBack) {
   ASSERT_FALSE(first.isNull());
   ASSERT_TRUE(ShowBackground(Pattern(first.size())));
   Program program;
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
   ASSERT_EQ(Toggle(), 0);
   QStringList items;
   ASSERT_TRUE(WaitUntil([&] { return !(items = TrayItems()).isEmpty(); })) << "no item registered";
@@ -158,7 +188,7 @@ TEST_F(OnWayland, TheTrayItemIsRegisteredAndItsActivationBringsTheProgramBack) {
       RunTool("dbus-send", {"--session", "--type=method_call", "--dest=" + item.left(slash), item.mid(slash),
                             "org.kde.StatusNotifierItem.Activate", "int32:0", "int32:0"}),
       0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_TRUE(WaitForOverlay());
   ShowPlainBackground();
   EXPECT_TRUE(Screen() == now) << "the activation did not bring the overlay back";
 }
@@ -170,8 +200,7 @@ TEST_F(OnWayland, TheGesturesDrawOnTheFrozenDesktop) {
   const QImage desktop = Pattern(first.size());
   ASSERT_TRUE(ShowBackground(desktop));
   Program program({}, "[Pen]\nPenColor=clBlue\nMode=0\nWidth=5\n");
-  ASSERT_TRUE(WaitUntil([&] { return program.process().state() == QProcess::Running; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
   VirtualPointer pointer;
   ASSERT_TRUE(pointer.ok()) << "the compositor offers no virtual pointer";
 
@@ -204,7 +233,7 @@ TEST_F(OnWayland, CaptureStampAndEraser) {
   const QImage desktop = Pattern(first.size());
   ASSERT_TRUE(ShowBackground(desktop));
   Program program({}, "[Mode]\nFileType=0\n[Pen]\nPenColor=clBlue\nMode=0\nWidth=5\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
   VirtualPointer pointer;
   ASSERT_TRUE(pointer.ok());
   constexpr QRgb kBlue = 0xFF0000FF;
