@@ -356,6 +356,14 @@ Hide it anyway?</translation>
 <context>
     <name>potrina::SettingsVariousPage</name>
     <message>
+        <source>デスクトップの設定で</source>
+        <translation>Set in your desktop</translation>
+    </message>
+    <message>
+        <source>Wayland では、デスクトップのキーボード設定で potrina --toggle をキーに割り当ててください</source>
+        <translation>On Wayland, bind a key to potrina --toggle in your desktop&apos;s keyboard settings</translation>
+    </message>
+    <message>
         <source>終了時の画面を保存する。</source>
         <translation>Save the screen on exit.</translation>
     </message>

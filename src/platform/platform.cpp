@@ -32,6 +32,7 @@ Platform CreatePlatform() {
     // Qt paints the windows; the compositor places them and owns the keys.
     platform.windows = CreateWaylandWindowSystem();
     platform.trayActivatesOnce = true;
+    platform.hotKeysByDesktop = true;
     platform.screen = CreateWaylandScreen(platform.mapping);
     if (!platform.screen) throw AppError(msg::NoScreenCopy());
   }

@@ -34,6 +34,9 @@ struct Platform {
   // The notification area activates the icon with one click (a StatusNotifierItem host, as on every
   // Wayland desktop), never with a double click.
   bool trayActivatesOnce = false;
+  // Keys pressed anywhere reach the program only through the desktop's own key bindings (Wayland):
+  // `potrina --toggle` is the hot key there.
+  bool hotKeysByDesktop = false;
 };
 
 // The X11 services on an X display; on a Wayland desktop the compositor's screen copy, or an AppError

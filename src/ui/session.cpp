@@ -233,6 +233,7 @@ void Session::RunSettingsDialog() {
     if (eraserBlock_) eraserBlock_->TakeNormalSize(size);
   };
   actions.help = [this] { Help1Click(); };
+  actions.hotKeysByDesktop = platform_.hotKeysByDesktop;
   SettingsDialog Form3(overlay_->state, overlay_->canvas.Font, std::move(actions));
   Form3.exec();
 }

@@ -113,6 +113,7 @@ void SettingsDialog::FormCreate() {
   panel3_->Fill(state_);
   panel4_->Fill(state_, canvasFont_);
   panel2_->Fill(state_);
+  if (actions_.hotKeysByDesktop) panel3_->HotKeysByDesktop();
   if (actions_.suspendHotKey) actions_.suspendHotKey();
 }
 

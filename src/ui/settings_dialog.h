@@ -33,6 +33,8 @@ class SettingsDialog : public QDialog {
     std::function<void(const SettingsDialog&)> apply;
     std::function<void(QSize)> resizeEraserBlock;
     std::function<void()> help;
+    // The desktop, not the program, takes keys pressed anywhere (Wayland).
+    bool hotKeysByDesktop = false;
   };
 
   SettingsDialog(const OverlayState& state, const TFont& canvasFont, Actions actions,

@@ -80,6 +80,14 @@ QWidget* SettingsVariousPage::BuildSavingColumn() {
   return column;
 }
 
+void SettingsVariousPage::HotKeysByDesktop() {
+  hotKey1_->setEnabled(false);
+  hotKey1_->setPlaceholderText(tr("デスクトップの設定で"));
+  const QString how = tr("Wayland では、デスクトップのキーボード設定で potrina --toggle をキーに割り当ててください");
+  hotKey1_->setToolTip(how);
+  findChild<QGroupBox*>(QStringLiteral("GroupBox6"))->setToolTip(how);
+}
+
 QWidget* SettingsVariousPage::BuildHotKeyAndFolderColumn() {
   auto* column = new QWidget;
   auto* groupBox6 = Named<QGroupBox>("GroupBox6", tr("常駐する時のホットキー"));

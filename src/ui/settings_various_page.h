@@ -29,6 +29,9 @@ class SettingsVariousPage : public QWidget {
   SettingsVariousPage(const Pickers& pickers, QWidget* parent = nullptr);
 
   void Fill(const OverlayState& state);
+  // The desktop, not the program, takes keys pressed anywhere (Wayland): the hot key field says how to
+  // bind `potrina --toggle` there instead.
+  void HotKeysByDesktop();
 
   // What OK takes over.
   bool SaveOnExitTicked() const;

@@ -664,6 +664,20 @@ class SettingsDialogTest : public QObject {
     QVERIFY(errors_->shown().isEmpty());
   }
 
+  // Where the desktop takes the keys (Wayland), the field cannot take one and says where to bind the way
+  // back; what the file holds stays as it was.
+  void whereTheDesktopTakesTheKeysTheFieldSaysHowToBindTheToggle() {
+    state_.FHotKeyText = QStringLiteral("Alt+Q");
+    SettingsDialog::Actions actions;
+    actions.hotKeysByDesktop = true;
+    dialog_ = std::make_unique<SettingsDialog>(state_, font_, std::move(actions), pickers_.Make());
+    auto* field = Find<QLineEdit>("HotKey1");
+    QVERIFY(!field->isEnabled());
+    QVERIFY(field->toolTip().contains(QStringLiteral("potrina --toggle")));
+    QVERIFY(!field->placeholderText().isEmpty());
+    QCOMPARE(field->text(), QStringLiteral("Alt+Q"));
+  }
+
   void aNodeShowsItsPageAloneAndHelpAsksForTheHelpPage() {
     Open();
     auto* tree = Find<QTreeWidget>("TreeView1");
