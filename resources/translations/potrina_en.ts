@@ -168,8 +168,8 @@
         <translation>Potrina cannot capture the desktop in a Wayland session. Please log in to an X11 session (or set QT_QPA_PLATFORM=xcb to start anyway)</translation>
     </message>
     <message>
-        <source>この Wayland のデスクトップは画面を写し取る手段を提供していません。X11 のセッションで起動してください（QT_QPA_PLATFORM=xcb を指定すれば、XWayland で起動します）</source>
-        <translation>This Wayland desktop offers no way to capture the screen. Please log in to an X11 session (or set QT_QPA_PLATFORM=xcb to start under XWayland)</translation>
+        <source>この Wayland のデスクトップは画面を写し取る手段を提供していません。X11 のセッションで起動してください</source>
+        <translation>This Wayland desktop offers no way to capture the screen. Please log in to an X11 session</translation>
     </message>
     <message>
         <source>設定ファイル %1 は 1 MiB を超えているので読みません。既定の設定で起動し、このファイルには書き込みません</source>

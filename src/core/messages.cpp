@@ -54,10 +54,9 @@ QString WaylandSession() {
 }
 
 QString NoScreenCopy() {
-  return QCoreApplication::translate(
-      "Messages",
-      "この Wayland のデスクトップは画面を写し取る手段を提供していません。X11 のセッションで起動してください"
-      "（QT_QPA_PLATFORM=xcb を指定すれば、XWayland で起動します）");
+  return QCoreApplication::translate("Messages",
+                                     "この Wayland のデスクトップは画面を写し取る手段を提供していません。X11 "
+                                     "のセッションで起動してください");
 }
 
 QString SettingsFileTooBig(const QString& path) {
