@@ -1,6 +1,6 @@
 // The least a drawing layer over the desktop costs with Qt: a frameless window above the others over the
-// primary screen, painted one colour (the first argument, #RRGGBB), grabbing nothing. The start-up
-// bench measures it beside the program as the floor its own start-up can get down to.
+// primary screen (full screen on Wayland), painted one colour (the first argument, #RRGGBB), grabbing
+// nothing. The start-up bench measures it beside the program as the floor its own start-up can get down to.
 #include <QApplication>
 #include <QColor>
 #include <QPaintEvent>
@@ -32,7 +32,10 @@ class Layer final : public QWidget {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  qputenv("QT_QPA_PLATFORM", "xcb");
+  // On the desktop's own platform, as the program picks it.
+  const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  qputenv("QT_QPA_PLATFORM", wayland ? "wayland" : "xcb");
+  if (wayland) qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
   QApplication app(argc, argv);
   const QColor colour(argc > 1 ? QString::fromLatin1(argv[1]) : QString());
   if (!colour.isValid()) {
@@ -43,6 +46,9 @@ int main(int argc, char* argv[]) {
   std::signal(SIGTERM, [](int) { std::_Exit(0); });
   Layer layer(colour);
   if (QScreen* screen = QGuiApplication::primaryScreen()) layer.setGeometry(screen->geometry());
-  layer.show();
+  if (wayland)
+    layer.showFullScreen();
+  else
+    layer.show();
   return QApplication::exec();
 }

@@ -409,6 +409,9 @@ void Overlay::AfterFirstFrame() {
 }
 
 void Overlay::CoverScreen() {
+  // Asked for before the window exists, its first frame is already full screen: a second configure
+  // would paint the whole window again.
+  if (!platform_.windows->PlacesWindows()) setWindowState(windowState() | Qt::WindowFullScreen);
   if (QWindow* window = windowHandle()) platform_.windows->CoverScreen(window, [this] { update(); });
 }
 
