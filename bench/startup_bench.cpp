@@ -11,12 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_display.h"
 #include "launched_program.h"
+#include "results.h"
 #include "screen_rows.h"
 #include "window_watch.h"
 
@@ -30,27 +33,6 @@ constexpr double kSettleMs = 100;   // after a new desktop pattern
 constexpr double kQuietMs = 300;    // after a program has ended, or hidden its overlay
 constexpr double kSettledMs = 300;  // after the first frame, before the memory is read
 
-// Values in the order the measures were first recorded.
-class Results {
- public:
-  void Add(const std::string& name, double value) {
-    if (!values_.count(name)) order_.push_back(name);
-    values_[name].push_back(value);
-  }
-  void Print(int width, int height) {
-    for (const std::string& name : order_) {
-      std::vector<double>& v = values_[name];
-      std::sort(v.begin(), v.end());
-      std::printf("%s\t%dx%d\t%.1f\t%.1f\t%.1f\n", name.c_str(), width, height, v[v.size() / 2], v.front(),
-                  v.back());
-    }
-  }
-
- private:
-  std::vector<std::string> order_;
-  std::map<std::string, std::vector<double>> values_;
-};
-
 class StartupBench {
  public:
   StartupBench(std::filesystem::path program, std::filesystem::path layer)
@@ -61,7 +43,7 @@ class StartupBench {
     HotKeys(runs);
     Toggles(runs);
     for (int run = 0; run < runs; ++run) StartLayer(run);
-    results_.Print(display_.width(), display_.height());
+    results_.Print(std::to_string(display_.width()) + "x" + std::to_string(display_.height()));
   }
 
  private:
@@ -119,27 +101,26 @@ class StartupBench {
 
   // Each press of the hot key hides the overlay, the next brings it back over the desktop as it is then.
   void HotKeys(int runs) {
-    LaunchedProgram potrina(program_, kSettings);
-    Launch(potrina, {}, NewDesktop());
-    auto alive = [&] { potrina.CheckRunning(); };
-    for (int run = 0; run < runs; ++run) {
-      display_.PressAltQ();
-      watch_.WaitUntilHidden(alive);
-      watch_.Pump(kQuietMs);
-      const ScreenRows desktop = NewDesktop();
-      watch_.ForgetPainting();
+    Returns(runs, "hot key: key", [this] {
       const double press = NowMs();
       display_.PressAltQ();
-      const ShownTimes shown = watch_.WaitUntilShown(press, desktop, alive);
-      results_.Add("hot key: key → overlay mapped", shown.mapped);
-      results_.Add("hot key: key → first frame with the new desktop", shown.painted);
-    }
-    End(potrina);
+      return press;
+    });
   }
 
   // The same return, asked for by `potrina --toggle`, as a desktop's own key binding runs it: from the
   // fork of the later start to the running copy's overlay on screen.
   void Toggles(int runs) {
+    std::vector<std::unique_ptr<LaunchedProgram>> toggles;
+    Returns(runs, "--toggle: fork", [&] {
+      toggles.push_back(std::make_unique<LaunchedProgram>(program_, ""));
+      return toggles.back()->Start({"--toggle"});
+    });
+  }
+
+  // A running copy hidden by the hot key, then brought back by `bringBack` (which returns when it began)
+  // over a desktop it has not shown before.
+  void Returns(int runs, const std::string& from, const std::function<double()>& bringBack) {
     LaunchedProgram potrina(program_, kSettings);
     Launch(potrina, {}, NewDesktop());
     auto alive = [&] { potrina.CheckRunning(); };
@@ -149,11 +130,10 @@ class StartupBench {
       watch_.Pump(kQuietMs);
       const ScreenRows desktop = NewDesktop();
       watch_.ForgetPainting();
-      LaunchedProgram toggle(program_, "");
-      const double start = toggle.Start({"--toggle"});
+      const double start = bringBack();
       const ShownTimes shown = watch_.WaitUntilShown(start, desktop, alive);
-      results_.Add("--toggle: fork → overlay mapped", shown.mapped);
-      results_.Add("--toggle: fork → first frame with the new desktop", shown.painted);
+      results_.Add(from + " → overlay mapped", shown.mapped);
+      results_.Add(from + " → first frame with the new desktop", shown.painted);
     }
     End(potrina);
   }

@@ -13,12 +13,14 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include "results.h"
 
 namespace {
 
@@ -61,26 +63,6 @@ class WindowEvents {
   QProcess process_;
 };
 
-class Results {
- public:
-  void Add(const std::string& name, double value) {
-    if (!values_.count(name)) order_.push_back(name);
-    values_[name].push_back(value);
-  }
-  void Print(const QString& size) {
-    for (const std::string& name : order_) {
-      std::vector<double>& v = values_[name];
-      std::sort(v.begin(), v.end());
-      std::printf("%s\t%s\t%.1f\t%.1f\t%.1f\n", name.c_str(), qPrintable(size), v[v.size() / 2], v.front(),
-                  v.back());
-    }
-  }
-
- private:
-  std::vector<std::string> order_;
-  std::map<std::string, std::vector<double>> values_;
-};
-
 // A copy of the program in a folder of its own, so its settings file lies there.
 class Copy {
  public:
@@ -113,7 +95,7 @@ int main(int argc, char* argv[]) {
       argc > 2 ? QString::fromLocal8Bit(argv[2]) : QFileInfo(here).dir().filePath("../potrina");
   const QString layer =
       argc > 3 ? QString::fromLocal8Bit(argv[3]) : QFileInfo(here).dir().filePath("blank_layer");
-  Results results;
+  potrina::bench::Results results;
   try {
     WindowEvents events;
     Copy copy(program);
@@ -170,6 +152,7 @@ int main(int argc, char* argv[]) {
                                .toObject()
                                .value("current_mode")
                                .toObject();
-  results.Print(QStringLiteral("%1x%2").arg(mode.value("width").toInt()).arg(mode.value("height").toInt()));
+  results.Print(std::to_string(mode.value("width").toInt()) + "x" +
+                std::to_string(mode.value("height").toInt()));
   return 0;
 }

@@ -73,7 +73,9 @@ TEST_F(FailurePaths, AnExitStepThatCannotWriteAsksAndYesStillEndsInOrder) {
     ASSERT_EQ(RunTool("xdotool", {"key", "Tab", "space"}), 0);  // はい
     EXPECT_EQ(WaitForExit(), 0);
     EXPECT_FALSE(Exists("111.BMP"));
-    if (readOnlySettings) EXPECT_EQ(Contents(settings), before) << "the settings file changed";
+    if (readOnlySettings) {
+      EXPECT_EQ(Contents(settings), before) << "the settings file changed";
+    }
     Unmount();
   }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "desktop_picture.h"
 #include "program.h"
 #include "x_display.h"
 
@@ -16,15 +17,6 @@ namespace potrina::test {
 inline const QString kTitle = QStringLiteral("ポトリナ");
 inline const QByteArray kHotKeySettings = QByteArrayLiteral("[Form]\nHotKey=Alt+Q\n");
 inline constexpr QRgb kRedBits = 0x00FF0000;  // the start-up marker colour, as the screen stores it
-
-// Red always present, so the red marker shows everywhere; no two neighbours alike.
-inline QImage DesktopPicture(QSize size) {
-  QImage image(size, QImage::Format_RGB32);
-  for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x)
-      image.setPixel(x, y, qRgb(0x80 | (x & 0x7F), (y * 3) & 0xFF, (x + y) & 0xFF));
-  return image;
-}
 
 // Started program whose overlay is mapped and painted.
 class OverlayOnX : public ::testing::Test {

@@ -15,20 +15,13 @@
 #include <functional>
 #include <thread>
 
+#include "../e2e/desktop_picture.h"
 #include "../e2e/program.h"
 #include "virtual_pointer.h"
 
 namespace potrina::test {
 namespace {
 
-// Red always present, no two neighbours alike: a desktop whose every pixel is known.
-QImage Pattern(QSize size) {
-  QImage image(size, QImage::Format_RGB32);
-  for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x)
-      image.setPixel(x, y, qRgb(0x80 | (x & 0x7F), (y * 3) & 0xFF, (x + y) & 0xFF));
-  return image;
-}
 
 // The items registered on the session's StatusNotifierWatcher, as "bus-name/path".
 QStringList TrayItems() {
@@ -131,7 +124,7 @@ class OnWayland : public ::testing::Test {
 TEST_F(OnWayland, TheOverlayShowsTheFrozenDesktopAndCtrlSSavesIt) {
   const QImage first = Screen();
   ASSERT_FALSE(first.isNull()) << "grim gives no picture";
-  const QImage desktop = Pattern(first.size());
+  const QImage desktop = DesktopPicture(first.size());
   ASSERT_TRUE(ShowBackground(desktop));
 
   Program program({}, "[Mode]\nFileType=0\n");
@@ -152,7 +145,7 @@ TEST_F(OnWayland, TheOverlayShowsTheFrozenDesktopAndCtrlSSavesIt) {
 TEST_F(OnWayland, TheKeyBindingsToggleHidesAndBringsBackAFreshDesktop) {
   const QImage first = Screen();
   ASSERT_FALSE(first.isNull());
-  const QImage before = Pattern(first.size());
+  const QImage before = DesktopPicture(first.size());
   ASSERT_TRUE(ShowBackground(before));
   Program program;
   ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
@@ -172,14 +165,14 @@ TEST_F(OnWayland, TheKeyBindingsToggleHidesAndBringsBackAFreshDesktop) {
 TEST_F(OnWayland, TheTrayItemIsRegisteredAndItsActivationBringsTheProgramBack) {
   const QImage first = Screen();
   ASSERT_FALSE(first.isNull());
-  ASSERT_TRUE(ShowBackground(Pattern(first.size())));
+  ASSERT_TRUE(ShowBackground(DesktopPicture(first.size())));
   Program program;
   ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
   ASSERT_EQ(Toggle(), 0);
   QStringList items;
   ASSERT_TRUE(WaitUntil([&] { return !(items = TrayItems()).isEmpty(); })) << "no item registered";
 
-  const QImage now = Pattern(first.size()).mirrored(true, false);
+  const QImage now = DesktopPicture(first.size()).mirrored(true, false);
   ASSERT_TRUE(ShowBackground(now)) << "the overlay stayed in front";
   const QString item = items.front();
   const qsizetype slash = item.indexOf(u'/');
@@ -197,7 +190,7 @@ TEST_F(OnWayland, TheTrayItemIsRegisteredAndItsActivationBringsTheProgramBack) {
 TEST_F(OnWayland, TheGesturesDrawOnTheFrozenDesktop) {
   const QImage first = Screen();
   ASSERT_FALSE(first.isNull());
-  const QImage desktop = Pattern(first.size());
+  const QImage desktop = DesktopPicture(first.size());
   ASSERT_TRUE(ShowBackground(desktop));
   Program program({}, "[Pen]\nPenColor=clBlue\nMode=0\nWidth=5\n");
   ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
@@ -230,7 +223,7 @@ TEST_F(OnWayland, TheGesturesDrawOnTheFrozenDesktop) {
 TEST_F(OnWayland, CaptureStampAndEraser) {
   const QImage first = Screen();
   ASSERT_FALSE(first.isNull());
-  const QImage desktop = Pattern(first.size());
+  const QImage desktop = DesktopPicture(first.size());
   ASSERT_TRUE(ShowBackground(desktop));
   Program program({}, "[Mode]\nFileType=0\n[Pen]\nPenColor=clBlue\nMode=0\nWidth=5\n");
   ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();

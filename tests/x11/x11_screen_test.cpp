@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "../e2e/desktop_picture.h"
 #include "core/screen_grab.h"
 #include "overlay_on_x11.h"
 #include "platform/x11.h"
@@ -14,11 +15,7 @@ using namespace potrina::test;
 namespace {
 
 QImage Desktop(QSize size) {
-  QImage image(size, QImage::Format_RGB32);
-  for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x)
-      image.setPixel(x, y, qRgb(0x80 | (x & 0x7F), (y * 3) & 0xFF, (x + y) & 0xFF));
-  return image;
+  return DesktopPicture(size);
 }
 
 std::shared_ptr<ScreenMapping> PrimaryNow() {
