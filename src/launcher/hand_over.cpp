@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
@@ -123,6 +124,12 @@ bool HandOver(const std::string& socketName, const std::string& request) {
     return false;
   if (!SendAll(socket.fd(), request + '\n')) return false;
   return ReadLine(socket.fd(), kReplyMs) == kRequestTaken;
+}
+
+bool MayLoad(const char* file) {
+  struct stat status {};
+  if (::stat(file, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  return (status.st_uid == ::getuid() || status.st_uid == 0) && !(status.st_mode & S_IWOTH);
 }
 
 }  // namespace potrina::launcher

@@ -19,4 +19,9 @@ std::optional<std::string> RequestFor(const std::vector<std::string_view>& argum
 // nobody of this user listens there or it did not answer: the program then starts and sees to it.
 bool HandOver(const std::string& socketName, const std::string& request);
 
+// Whether code may be loaded from the file: a plain file of this user's or root's that nobody else may
+// write. A copy of the program run from a shared folder (/tmp) must not load a library another user left
+// beside it.
+bool MayLoad(const char* file);
+
 }  // namespace potrina::launcher

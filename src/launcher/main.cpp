@@ -32,9 +32,14 @@ int RunProgram(int argc, char** argv) {
   for (const std::filesystem::path& place : ProgramLibraryPlaces()) {
     std::error_code error;
     if (!std::filesystem::exists(place, error)) continue;
+    if (!potrina::launcher::MayLoad(place.c_str())) {
+      failures += "\n  " + place.string() + ": another user's, or writable by anyone";
+      continue;
+    }
     void* library = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-      failures += std::string("\n  ") + ::dlerror();
+      const char* why = ::dlerror();
+      failures += "\n  " + place.string() + ": " + (why ? why : "cannot be loaded");
       continue;
     }
     if (auto run = reinterpret_cast<ProgramMain>(::dlsym(library, "potrina_main"))) return run(argc, argv);

@@ -1,6 +1,11 @@
 #include "launcher/hand_over.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "core/command_line.h"
 #include "core/session_name.h"
@@ -48,6 +53,27 @@ TEST(HandOver, TheExecutableAsksWhatTheProgramWouldOrLeavesItToTheProgram) {
     const QByteArray asSent = QByteArray::fromStdString(*request);
     EXPECT_EQ(StartModeFromRequest(asSent), parsed.mode);
     EXPECT_EQ(MonitorFromRequest(asSent), parsed.monitor);
+  }
+}
+
+// Code is loaded only from a plain file of this user's (or root's) that nobody else may write.
+TEST(HandOver, TheProgramsLibraryIsLoadedOnlyFromAFileNobodyElseCouldHaveChanged) {
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("libpotrina.so"));
+  QFile(file).open(QIODevice::WriteOnly);
+  const QByteArray path = QFile::encodeName(file);
+  ::chmod(path.constData(), 0755);
+  EXPECT_TRUE(launcher::MayLoad(path.constData()));
+  ::chmod(path.constData(), 0775);
+  EXPECT_TRUE(launcher::MayLoad(path.constData())) << "a user's own group";
+  ::chmod(path.constData(), 0757);
+  EXPECT_FALSE(launcher::MayLoad(path.constData())) << "writable by anyone";
+  ::chmod(path.constData(), 0755);
+  EXPECT_FALSE(launcher::MayLoad(QFile::encodeName(folder.path()).constData())) << "a folder";
+  EXPECT_FALSE(launcher::MayLoad(QFile::encodeName(folder.filePath("missing.so")).constData()));
+  // Another user's: only root can make one here.
+  if (::getuid() == 0 && ::chown(path.constData(), 65534, 65534) == 0) {
+    EXPECT_FALSE(launcher::MayLoad(path.constData())) << "another user's";
   }
 }
 
