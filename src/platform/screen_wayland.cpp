@@ -51,7 +51,9 @@ class ShmBuffer {
     return buffer_ != nullptr;
   }
   wl_buffer* buffer() const { return buffer_; }
-  const uchar* Row(int y) const { return static_cast<const uchar*>(data_) + std::size_t(y) * std::size_t(stride_); }
+  const uchar* Row(int y) const {
+    return static_cast<const uchar*>(data_) + std::size_t(y) * std::size_t(stride_);
+  }
 
  private:
   void Release() {
@@ -74,12 +76,13 @@ class ShmBuffer {
   int width_ = 0, height_ = 0, stride_ = 0;
 };
 
-// A monitor as the compositor names and places it (xdg-output: the names Qt gives its screens).
+// A monitor as the compositor places it (xdg-output, as Qt places its screens). Its buffer is kept: the
+// first grab into a new one pays for fresh memory on both sides, later ones do not.
 struct Output {
   std::uint32_t global = 0;
   wl_output* output = nullptr;
   zxdg_output_v1* xdg = nullptr;
-  QPoint position;  // in the layout
+  QRect logical;  // in the layout
   ShmBuffer buffer;
 };
 
@@ -127,14 +130,19 @@ class WaylandScreen final : public Screen {
     picture.fill(Qt::black);
     const QRect wanted = area.translated(mapping_->origin);
     for (auto& output : outputs_) {
+      // Device pixels from the output's corner in the layout, as the mapping counts them.
+      const QPoint corner = output->logical.topLeft();
+      const QSize guess(int(output->logical.width() * mapping_->scale),
+                        int(output->logical.height() * mapping_->scale));
+      if (!output->logical.isEmpty() && !QRect(corner, guess).intersects(wanted)) continue;
       Frame frame = Capture(*output);
-      const QRect onOutput = QRect(output->position, frame.size) & wanted;
+      const QRect onOutput = QRect(corner, frame.size) & wanted;
       for (int y = onOutput.top(); y <= onOutput.bottom(); ++y) {
-        const int row = y - output->position.y();
+        const int row = y - corner.y();
         const uchar* from = output->buffer.Row(frame.yInverted ? frame.size.height() - 1 - row : row) +
-                            std::size_t(onOutput.left() - output->position.x()) * 4;
-        std::memcpy(picture.scanLine(y - wanted.top()) + std::size_t(onOutput.left() - wanted.left()) * 4, from,
-                    std::size_t(onOutput.width()) * 4);
+                            std::size_t(onOutput.left() - corner.x()) * 4;
+        std::memcpy(picture.scanLine(y - wanted.top()) + std::size_t(onOutput.left() - wanted.left()) * 4,
+                    from, std::size_t(onOutput.width()) * 4);
       }
     }
     return picture;
@@ -145,12 +153,6 @@ class WaylandScreen final : public Screen {
   // done since the painting.
   static void SendToolkitsRequests() {
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) emit dispatcher->awake();
-  }
-
-  void WarmUp() override {
-    // The first grab into a new buffer pays for its memory on both sides; once the user sees the
-    // picture, this one does it for the next.
-    for (auto& output : outputs_) Capture(*output);
   }
 
  private:
@@ -253,9 +255,11 @@ class WaylandScreen final : public Screen {
   static void Failed(void* data, zwlr_screencopy_frame_v1*) { static_cast<Frame*>(data)->failed = true; }
 
   static void Position(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
-    static_cast<Output*>(data)->position = QPoint(x, y);
+    static_cast<Output*>(data)->logical.moveTopLeft(QPoint(x, y));
   }
-  static void LogicalSize(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+  static void LogicalSize(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
+    static_cast<Output*>(data)->logical.setSize(QSize(width, height));
+  }
   static void Done(void*, zxdg_output_v1*) {}
   static void Name(void*, zxdg_output_v1*, const char*) {}
   static void Description(void*, zxdg_output_v1*, const char*) {}
