@@ -17,6 +17,19 @@ bool IsOutlineTool(TToolMode tool) {
   return tool == tmLine || tool == tmRectangle || tool == tmEllipse;
 }
 
+// The canvas draws a band, or not, for the scope, however it ends: a drawing wrongly taken for a band
+// would keep nothing to take back.
+class BandDrawing {
+ public:
+  BandDrawing(Canvas& canvas, bool band) : canvas_(canvas) { canvas_.DrawingBand = band; }
+  ~BandDrawing() { canvas_.DrawingBand = false; }
+  BandDrawing(const BandDrawing&) = delete;
+  BandDrawing& operator=(const BandDrawing&) = delete;
+
+ private:
+  Canvas& canvas_;
+};
+
 }  // namespace
 
 void Gestures::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -112,16 +125,16 @@ void Gestures::MoveShape(int x, int y) {
   // Drawn again, the last band removes itself; exactly two figures per move, nothing repainted. (The
   // first move's figure of no size is no band: it may leave a dot.)
   DrawBand(bandShown_);
-  canvas_.DrawingBand = true;
-  DrawFigure(canvas_, s_.FToolMode, Anchor(), QPoint(x, y));
-  canvas_.DrawingBand = false;
+  {
+    const BandDrawing band(canvas_, true);
+    DrawFigure(canvas_, s_.FToolMode, Anchor(), QPoint(x, y));
+  }
   bandShown_ = true;
 }
 
 void Gestures::DrawBand(bool asBand) {
-  canvas_.DrawingBand = asBand;
+  const BandDrawing band(canvas_, asBand);
   DrawFigure(canvas_, s_.FToolMode, Anchor(), Last());
-  canvas_.DrawingBand = false;
 }
 
 void Gestures::SettleBand() {
