@@ -5,12 +5,15 @@
 
 #include <QAbstractEventDispatcher>
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "core/app_error.h"
+#include "core/full_screen_image.h"
 #include "core/messages.h"
 #include "platform/logging.h"
 #include "platform/wayland.h"
@@ -125,10 +128,12 @@ class WaylandScreen final : public Screen {
 
   QImage Grab(const QRect& area) override {
     SendToolkitsRequests();
-    QImage picture(area.size(), QImage::Format_RGB32);
+    // In memory the kernel may back with huge pages: a 4K picture then costs a few dozen page faults.
+    QImage picture = NewFullScreenImage(area.size());
     if (picture.isNull()) throw AppError(msg::CannotGrabScreen());
-    picture.fill(Qt::black);
     const QRect wanted = area.translated(mapping_->origin);
+    // What no output shows is black; the rest is written once, by the copies.
+    QRegion unseen(wanted);
     for (auto& output : outputs_) {
       // Device pixels from the output's corner in the layout, as the mapping counts them.
       const QPoint corner = output->logical.topLeft();
@@ -137,6 +142,7 @@ class WaylandScreen final : public Screen {
       if (!output->logical.isEmpty() && !QRect(corner, guess).intersects(wanted)) continue;
       Frame frame = Capture(*output);
       const QRect onOutput = QRect(corner, frame.size) & wanted;
+      unseen -= onOutput;
       for (int y = onOutput.top(); y <= onOutput.bottom(); ++y) {
         const int row = y - corner.y();
         const uchar* from = output->buffer.Row(frame.yInverted ? frame.size.height() - 1 - row : row) +
@@ -144,6 +150,10 @@ class WaylandScreen final : public Screen {
         std::memcpy(picture.scanLine(y - wanted.top()) + std::size_t(onOutput.left() - wanted.left()) * 4,
                     from, std::size_t(onOutput.width()) * 4);
       }
+    }
+    if (!unseen.isEmpty()) {
+      QPainter painter(&picture);
+      for (const QRect& rect : unseen) painter.fillRect(rect.translated(-wanted.topLeft()), Qt::black);
     }
     return picture;
   }
