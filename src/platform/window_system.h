@@ -30,8 +30,9 @@ class WindowSystem {
   // Whether what is drawn in the window now is seen: it and every window it lies in are mapped. The
   // toolkit's own notion holds once the window itself is, even while a manager's frame around it is not.
   virtual bool Viewable(QWindow* window) const = 0;
-  // The window is to cover its screen. Its geometry does that on X11; a Wayland compositor places
-  // nothing on a client's word and must be asked for full screen. `repaint` paints the window afresh.
+  // The window covers its screen: by its geometry on X11; in full-screen state where windows cannot be
+  // placed (Wayland), whose changes must be answered with a new frame at once. `repaint` paints the
+  // window afresh.
   virtual void CoverScreen(QWindow* /*window*/, const std::function<void()>& /*repaint*/) {}
   // Whether a window goes where the program puts it. A Wayland compositor places every window itself.
   virtual bool PlacesWindows() const { return true; }

@@ -21,15 +21,13 @@ class WaylandWindowSystem final : public WindowSystem {
   bool Viewable(QWindow* window) const override { return window && window->isExposed(); }
   bool PlacesWindows() const override { return false; }
 
+  // The window asked for full screen itself (the widget's state, set before it exists). Shown again at
+  // its old size, it would wait for sway's 200 ms transaction timeout: a frame committed at the state
+  // change shows it at once.
   void CoverScreen(QWindow* window, const std::function<void()>& repaint) override {
-    if (!window) return;
-    if (!window->property(kWatched).toBool()) {
-      window->setProperty(kWatched, true);
-      // Shown again at its old size, a full-screen window would wait for sway's 200 ms transaction
-      // timeout: a frame committed at the state change shows it at once.
-      QObject::connect(window, &QWindow::windowStateChanged, window, [repaint] { repaint(); });
-    }
-    window->setWindowStates(Qt::WindowFullScreen);
+    if (!window || window->property(kWatched).toBool()) return;
+    window->setProperty(kWatched, true);
+    QObject::connect(window, &QWindow::windowStateChanged, window, [repaint] { repaint(); });
   }
 
  private:
