@@ -164,6 +164,14 @@
         <translation>Cannot capture the screen</translation>
     </message>
     <message>
+        <source>デスクトップが画面の取り込みを許可しませんでした</source>
+        <translation>The desktop did not allow Potrina to capture the screen</translation>
+    </message>
+    <message>
+        <source>デスクトップが画面の取り込みに応答しません</source>
+        <translation>The desktop did not answer the request to capture the screen</translation>
+    </message>
+    <message>
         <source>Wayland のセッションではデスクトップを写し取れません。X11 のセッションで起動してください（QT_QPA_PLATFORM=xcb を指定すれば、このまま起動します）</source>
         <translation>Potrina cannot capture the desktop in a Wayland session. Please log in to an X11 session (or set QT_QPA_PLATFORM=xcb to start anyway)</translation>
     </message>

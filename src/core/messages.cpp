@@ -59,6 +59,14 @@ QString NoScreenCopy() {
                                      "のセッションで起動してください");
 }
 
+QString ScreenCopyRefused() {
+  return QCoreApplication::translate("Messages", "デスクトップが画面の取り込みを許可しませんでした");
+}
+
+QString ScreenCopyUnanswered() {
+  return QCoreApplication::translate("Messages", "デスクトップが画面の取り込みに応答しません");
+}
+
 QString SettingsFileTooBig(const QString& path) {
   return QCoreApplication::translate(
              "Messages",

@@ -20,6 +20,10 @@ QString CannotGrabScreen();
 QString WaylandSession();
 // A Wayland desktop that lets no client copy the screen.
 QString NoScreenCopy();
+// The desktop (its portal, or the user through it) said no to copying the screen.
+QString ScreenCopyRefused();
+// The desktop did not answer the request to copy the screen in time.
+QString ScreenCopyUnanswered();
 
 // The error code shown for an errno value: the codes the messages know, any other errno as itself.
 int IoCodeFromErrno(int err);

@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 
 #include "core/app_error.h"
@@ -18,6 +19,32 @@ bool Platform::FollowScreens(bool choose) {
   return true;
 }
 
+namespace {
+
+// The best way the Wayland desktop offers to copy the screen: the compositor's screen copy in process,
+// else KWin's own interface, else the desktop portal. POTRINA_SCREEN_GRAB=screencopy|kwin|portal asks
+// for one.
+std::unique_ptr<Screen> CreateDesktopScreen(const std::shared_ptr<ScreenMapping>& mapping) {
+  const QByteArray forced = qgetenv("POTRINA_SCREEN_GRAB");
+  if (!forced.isEmpty() && forced != "screencopy" && forced != "kwin" && forced != "portal")
+    qCWarning(lcScreen) << "POTRINA_SCREEN_GRAB must be screencopy, kwin or portal, not" << forced;
+  const bool any = forced != "screencopy" && forced != "kwin" && forced != "portal";
+  if (any || forced == "screencopy")
+    if (auto screen = CreateWaylandScreen(mapping)) return screen;
+  // A connection of our own: the shared one holds back every message until the event loop has run once,
+  // and the first grab comes before that.
+  const QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("potrina-screen"));
+  if (any || forced == "kwin") {
+    ScreenFactory portal;
+    if (any) portal = [mapping, bus] { return CreatePortalScreen(mapping, bus); };
+    if (auto screen = CreateKWinScreen(mapping, bus, std::move(portal))) return screen;
+  }
+  if (any || forced == "portal") return CreatePortalScreen(mapping, bus);
+  return nullptr;
+}
+
+}  // namespace
+
 Platform CreatePlatform() {
   Platform platform;
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -33,7 +60,7 @@ Platform CreatePlatform() {
     platform.windows = CreateWaylandWindowSystem();
     platform.trayActivatesOnce = true;
     platform.hotKeysByDesktop = true;
-    platform.screen = CreateWaylandScreen(platform.mapping);
+    platform.screen = CreateDesktopScreen(platform.mapping);
     if (!platform.screen) throw AppError(msg::NoScreenCopy());
   }
   return platform;

@@ -12,14 +12,13 @@ int Round(double value) {
   return int(std::lround(value));
 }
 
-// Qt keeps a screen's top-left corner in device pixels and scales only what lies beyond it.
+}  // namespace
+
 QRect DeviceGeometryOf(const QScreen& screen) {
   const QRect logical = screen.geometry();
   const double scale = screen.devicePixelRatio();
   return QRect(logical.topLeft(), QSize(Round(logical.width() * scale), Round(logical.height() * scale)));
 }
-
-}  // namespace
 
 QRect ScreenMapping::LogicalGeometry() const {
   return QRect(origin, QSize(Round(size.width() / scale), Round(size.height() / scale)));

@@ -8,6 +8,8 @@
 
 #include "core/monitor_choice.h"
 
+class QScreen;
+
 namespace potrina {
 
 // Where the primary monitor lies and how Qt scales it. Three kinds of coordinates meet here:
@@ -44,6 +46,9 @@ struct ScreenMapping {
   // Beyond the bottom-right corner of every monitor: a window there is on none of them.
   QPoint SurfaceOutsideAllMonitors(int margin) const;
 };
+
+// A monitor in device pixels: Qt keeps its top-left corner unscaled and scales only what lies beyond.
+QRect DeviceGeometryOf(const QScreen& screen);
 
 // The primary screen as the toolkit reports it (on X11, from the RandR monitors); one monitor of 640x480
 // at the origin when there is none.

@@ -158,13 +158,6 @@ class WaylandScreen final : public Screen {
     return picture;
   }
 
-  // What the program's windows painted last must reach the compositor before the grab asks for its next
-  // frame: Qt's own connection sends its requests when the event loop wakes up, which it may not have
-  // done since the painting.
-  static void SendToolkitsRequests() {
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) emit dispatcher->awake();
-  }
-
  private:
   Frame Capture(Output& output) {
     Frame frame;
@@ -289,6 +282,10 @@ class WaylandScreen final : public Screen {
 };
 
 }  // namespace
+
+void SendToolkitsRequests() {
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) emit dispatcher->awake();
+}
 
 std::unique_ptr<Screen> CreateWaylandScreen(std::shared_ptr<const ScreenMapping> mapping) {
   // A connection of its own: the grabs wait for frames without touching the toolkit's event queue.

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QDBusConnection>
+#include <QImage>
+#include <QString>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "core/screen.h"
@@ -11,6 +16,32 @@ namespace potrina {
 // The screen through the compositor's screen copy (wlroots compositors: sway, Hyprland, river…), on a
 // connection of its own; null where the compositor offers none.
 std::unique_ptr<Screen> CreateWaylandScreen(std::shared_ptr<const ScreenMapping> mapping);
+
+// How long a desktop portal may take to start, and the user to answer a screenshot portal's question
+// (some desktops ask once whether the program may copy the screen).
+inline constexpr std::chrono::milliseconds kPortalStartMs{5000};
+inline constexpr std::chrono::milliseconds kPortalAnswerMs{30000};
+
+// The desktop portal's screenshot (GNOME's only way; any desktop with a portal); null where no portal
+// answers.
+std::unique_ptr<Screen> CreatePortalScreen(std::shared_ptr<const ScreenMapping> mapping, QDBusConnection bus,
+                                           std::chrono::milliseconds timeout = kPortalAnswerMs);
+
+using ScreenFactory = std::function<std::unique_ptr<Screen>()>;
+
+// KWin's screenshot interface (KDE Plasma), which answers programs whose installed desktop entry asks
+// for it; null where KWin does not offer it. Where KWin refuses, what `fallback` makes (if anything)
+// grabs from then on.
+std::unique_ptr<Screen> CreateKWinScreen(std::shared_ptr<const ScreenMapping> mapping, QDBusConnection bus,
+                                         ScreenFactory fallback);
+
+// The picture a screenshot portal wrote, as Format_RGB32; null where it cannot be read. The file is
+// removed where it is a scratch file of this user's.
+QImage ReadPortalPicture(const QString& path);
+
+// What the program's windows painted last must reach the compositor before a grab: Qt's own connection
+// sends its requests when the event loop wakes up, which it may not have done since the painting.
+void SendToolkitsRequests();
 
 // What little a Wayland client may ask of the compositor about its windows.
 std::unique_ptr<WindowSystem> CreateWaylandWindowSystem();

@@ -275,5 +275,42 @@ TEST_F(OnWayland, CaptureStampAndEraser) {
   EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
 }
 
+// Where the compositor offers no screen copy of its own (GNOME), the desktop portal's screenshot is the
+// grab. Asked for here, on sway's portal: the same pixels at start and at the return.
+TEST_F(OnWayland, ThePortalsScreenshotGivesTheSamePixels) {
+  const QImage first = Screen();
+  ASSERT_FALSE(first.isNull());
+  const QImage desktop = DesktopPicture(first.size());
+  ASSERT_TRUE(ShowBackground(desktop));
+  // The wlroots portal's scratch file, in /tmp: ours once the portal wrote it there for us, so removed
+  // once read. A file of that name before the start shows that the portal made the grab.
+  const QString scratch = QStringLiteral("/tmp/out.png");
+  {
+    QFile planted(scratch);
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+  }
+  QProcessEnvironment portal;
+  portal.insert(QStringLiteral("POTRINA_SCREEN_GRAB"), QStringLiteral("portal"));
+  Program program(portal, "[Mode]\nFileType=0\n");
+  ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
+  EXPECT_FALSE(QFile::exists(scratch)) << "the portal made no grab, or its file stayed";
+  ShowPlainBackground();
+  EXPECT_TRUE(Screen() == desktop) << "the overlay does not show the frozen desktop";
+  ASSERT_EQ(RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", "s", "-m", "ctrl"}), 0);
+  const QString saved = QDir(program.folder()).filePath(QStringLiteral("Potrina1.bmp"));
+  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(saved); })) << program.ErrorOutput().toStdString();
+  EXPECT_TRUE(QImage(saved).convertToFormat(QImage::Format_RGB32) == desktop);
+
+  ASSERT_EQ(Toggle(), 0);
+  const QImage after = desktop.mirrored(true, false);
+  ASSERT_TRUE(ShowBackground(after)) << "the overlay stayed in front";
+  ASSERT_EQ(Toggle(), 0);
+  ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
+  ShowPlainBackground();
+  EXPECT_TRUE(Screen() == after) << "the overlay is not back with the desktop as it was";
+  EXPECT_FALSE(QFile::exists(scratch));
+  EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
+}
+
 }  // namespace
 }  // namespace potrina::test

@@ -1,0 +1,42 @@
+#include "platform/monitor_pictures.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "platform/screen_mapping.h"
+
+namespace potrina {
+
+QImage JoinMonitorPictures(const QRect& wanted, const std::vector<MonitorPicture>& monitors) {
+  QImage joined(wanted.size(), QImage::Format_RGB32);
+  joined.fill(Qt::black);
+  QPainter painter(&joined);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  for (const MonitorPicture& monitor : monitors) {
+    const QRect shown = monitor.device & wanted;
+    if (shown.isEmpty() || monitor.picture.isNull()) continue;
+    const QRect target = shown.translated(-wanted.topLeft());
+    const QRect fromMonitor = shown.translated(-monitor.device.topLeft());
+    if (monitor.picture.size() == monitor.device.size()) {
+      painter.drawImage(target, monitor.picture, fromMonitor);
+    } else {
+      const double sx = double(monitor.picture.width()) / monitor.device.width();
+      const double sy = double(monitor.picture.height()) / monitor.device.height();
+      painter.drawImage(QRectF(target), monitor.picture,
+                        QRectF(fromMonitor.x() * sx, fromMonitor.y() * sy, fromMonitor.width() * sx,
+                               fromMonitor.height() * sy));
+    }
+  }
+  return joined;
+}
+
+std::vector<QScreen*> ScreensTouching(const QRect& wanted) {
+  std::vector<QScreen*> touched;
+  for (QScreen* screen : QGuiApplication::screens())
+    if (DeviceGeometryOf(*screen).intersects(wanted)) touched.push_back(screen);
+  return touched;
+}
+
+}  // namespace potrina
