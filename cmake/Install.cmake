@@ -6,9 +6,19 @@ install(TARGETS potrina_app LIBRARY DESTINATION ${POTRINA_LIBRARY_DIR})
 
 set(POTRINA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/potrina)
 install(FILES resources/help/potrina.html resources/help/potrina.en.html DESTINATION ${POTRINA_DATA_DIR})
-install(FILES resources/desktop/potrina.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES resources/desktop/potrina-resident.desktop DESTINATION ${POTRINA_DATA_DIR}/autostart
-        RENAME potrina.desktop)
+# The desktop entries name the executable by its path under the prefix the files are installed under
+# (known only then): KWin lets a program copy the screen only when an entry names it so.
+foreach(pair "potrina.desktop;${CMAKE_INSTALL_DATADIR}/applications"
+             "potrina-resident.desktop;${POTRINA_DATA_DIR}/autostart")
+  list(GET pair 0 entry)
+  list(GET pair 1 folder)
+  install(CODE "
+    file(READ [[${PROJECT_SOURCE_DIR}/resources/desktop/${entry}]] text)
+    string(REPLACE \"Exec=potrina\" \"Exec=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/potrina\" text \"\${text}\")
+    file(WRITE [[${PROJECT_BINARY_DIR}/desktop/${entry}]] \"\${text}\")
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${folder}\" TYPE FILE RENAME potrina.desktop
+         FILES [[${PROJECT_BINARY_DIR}/desktop/${entry}]])")
+endforeach()
 install(FILES resources/desktop/io.github.potrina.Potrina.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 32 48 64 128)
   install(FILES resources/icons/potrina-${size}.png

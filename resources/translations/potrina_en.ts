@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="ja_JP">
 <context>
+    <name>HotKeys</name>
+    <message>
+        <source>ポトリナを呼び出す</source>
+        <translation>Bring up Potrina</translation>
+    </message>
+</context>
+<context>
     <name>AboutPage</name>
     <message>
         <source>ポトリナ</source>

@@ -5,6 +5,7 @@
 
 #include "core/app_error.h"
 #include "core/messages.h"
+#include "platform/hotkey_portal.h"
 #include "platform/logging.h"
 #include "platform/wayland.h"
 #include "platform/x11.h"
@@ -24,16 +25,14 @@ namespace {
 // The best way the Wayland desktop offers to copy the screen: the compositor's screen copy in process,
 // else KWin's own interface, else the desktop portal. POTRINA_SCREEN_GRAB=screencopy|kwin|portal asks
 // for one.
-std::unique_ptr<Screen> CreateDesktopScreen(const std::shared_ptr<ScreenMapping>& mapping) {
+std::unique_ptr<Screen> CreateDesktopScreen(const std::shared_ptr<ScreenMapping>& mapping,
+                                            const QDBusConnection& bus) {
   const QByteArray forced = qgetenv("POTRINA_SCREEN_GRAB");
   if (!forced.isEmpty() && forced != "screencopy" && forced != "kwin" && forced != "portal")
     qCWarning(lcScreen) << "POTRINA_SCREEN_GRAB must be screencopy, kwin or portal, not" << forced;
   const bool any = forced != "screencopy" && forced != "kwin" && forced != "portal";
   if (any || forced == "screencopy")
     if (auto screen = CreateWaylandScreen(mapping)) return screen;
-  // A connection of our own: the shared one holds back every message until the event loop has run once,
-  // and the first grab comes before that.
-  const QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("potrina-screen"));
   if (any || forced == "kwin") {
     ScreenFactory portal;
     if (any) portal = [mapping, bus] { return CreatePortalScreen(mapping, bus); };
@@ -59,8 +58,16 @@ Platform CreatePlatform() {
     // Qt paints the windows; the compositor places them and owns the keys.
     platform.windows = CreateWaylandWindowSystem();
     platform.trayActivatesOnce = true;
-    platform.hotKeysByDesktop = true;
-    platform.screen = CreateDesktopScreen(platform.mapping);
+    // A connection of our own: the shared one holds back every message until the event loop has run
+    // once, and the first grab comes before that.
+    const QDBusConnection bus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("potrina-desktop"));
+    if (auto hotKeys = CreatePortalHotKeys(bus)) {
+      platform.hotKeys = std::move(hotKeys);
+    } else {
+      platform.hotKeysByDesktop = true;
+    }
+    platform.screen = CreateDesktopScreen(platform.mapping, bus);
     if (!platform.screen) throw AppError(msg::NoScreenCopy());
   }
   return platform;

@@ -30,14 +30,16 @@ constexpr char kScreenshotInterface[] = "org.freedesktop.portal.Screenshot";
 // Larger than any screen's picture file: what is larger is not one.
 constexpr qint64 kMaxPictureBytes = qint64(512) << 20;
 
-// The folders whose pictures the portal wrote for this one grab: temporary ones. A picture elsewhere
-// (the user's Pictures folder, where some desktops keep every screenshot) is the user's.
+// Where the portal wrote a picture for this one grab: the temporary folders. A picture elsewhere (the
+// user's Pictures folder, where some desktops keep every screenshot) is the user's.
 bool InScratchFolder(const QString& path) {
-  const QString folder = QFileInfo(path).canonicalPath();
-  QStringList scratch{QStringLiteral("/tmp"), QDir::tempPath(),
-                      QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)};
-  for (const QString& candidate : scratch)
-    if (!candidate.isEmpty() && QFileInfo(candidate).canonicalFilePath() == folder) return true;
+  const QString file = QFileInfo(path).canonicalFilePath();
+  const QStringList scratch{QStringLiteral("/tmp"), QDir::tempPath(),
+                            QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)};
+  for (const QString& folder : scratch) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!canonical.isEmpty() && file.startsWith(canonical + u'/')) return true;
+  }
   return false;
 }
 

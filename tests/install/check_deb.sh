@@ -35,5 +35,7 @@ diff -u <(sed 's|^|usr/|' "$here/installed_files.txt") \
   || { echo "the package's files differ from installed_files.txt" >&2; exit 1; }
 
 # Errors fail; warnings and information are shown.
+# The desktop entry names the executable where the package puts it (KWin matches the path).
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/potrina.desktop | grep -qx 'Exec=/usr/bin/potrina'
 lintian --fail-on error --info "$deb"
 echo "package as expected"

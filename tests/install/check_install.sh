@@ -17,8 +17,10 @@ diff -u "$here/installed_files.txt" <(cd "$root" && find . -type f -printf '%P\n
 
 desktop-file-validate "$root/share/applications/potrina.desktop"
 desktop-file-validate "$root/share/potrina/autostart/potrina.desktop"
-grep -qx 'Exec=potrina' "$root/share/applications/potrina.desktop"
-grep -qx 'Exec=potrina --resident' "$root/share/potrina/autostart/potrina.desktop"
+grep -qx "Exec=$prefix/bin/potrina" "$root/share/applications/potrina.desktop"
+grep -qx "Exec=$prefix/bin/potrina --resident" "$root/share/potrina/autostart/potrina.desktop"
+# KWin's screenshot interface answers programs whose entry asks for it.
+grep -qx 'X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2' "$root/share/applications/potrina.desktop"
 for size in 16 32 48 64 128; do
   [ "$(identify -format '%m %wx%h' "$root/share/icons/hicolor/${size}x${size}/apps/potrina.png")" = "PNG ${size}x$size" ] \
     || { echo "the ${size}x${size} icon is not that size" >&2; exit 1; }
