@@ -54,6 +54,7 @@ class ShmBuffer {
     return buffer_ != nullptr;
   }
   wl_buffer* buffer() const { return buffer_; }
+  int stride() const { return stride_; }
   const uchar* Row(int y) const {
     return static_cast<const uchar*>(data_) + std::size_t(y) * std::size_t(stride_);
   }
@@ -141,6 +142,18 @@ class WaylandScreen final : public Screen {
                         int(output->logical.height() * mapping_->scale));
       if (!output->logical.isEmpty() && !QRect(corner, guess).intersects(wanted)) continue;
       Frame frame = Capture(*output);
+      if (!output->logical.isEmpty() && frame.size != guess) {
+        // A fractional scale: the compositor's pixels are not the toolkit's, whose the picture holds.
+        const QRect onOutput = QRect(corner, guess) & wanted;
+        unseen -= onOutput;
+        QImage copied(output->buffer.Row(0), frame.size.width(), frame.size.height(), output->buffer.stride(),
+                      QImage::Format_RGB32);
+        if (frame.yInverted) copied = copied.mirrored();
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(corner - wanted.topLeft(), guess), copied);
+        continue;
+      }
       const QRect onOutput = QRect(corner, frame.size) & wanted;
       unseen -= onOutput;
       for (int y = onOutput.top(); y <= onOutput.bottom(); ++y) {

@@ -312,5 +312,48 @@ TEST_F(OnWayland, ThePortalsScreenshotGivesTheSamePixels) {
   EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
 }
 
+// At a fractional scale (1.5 here) Qt 6.4 paints at the next integer scale and the compositor resamples:
+// the frozen desktop is the desktop, blurred by a resampling, never a part of it beside black.
+TEST_F(OnWayland, AtAFractionalScaleTheFrozenDesktopIsTheDesktopResampled) {
+  const QImage first = Screen();
+  ASSERT_FALSE(first.isNull());
+  // The background itself is resampled there: the desktop is what the screen then shows.
+  const QString file = folder_.filePath(QStringLiteral("background.png"));
+  ASSERT_TRUE(DesktopPicture(first.size()).save(file));
+  ASSERT_EQ(RunTool("swaymsg", {"output", "HEADLESS-1", "bg", file, "stretch"}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const QImage desktop = Screen();
+  Program program;
+  ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
+  ShowPlainBackground();
+  const QImage shown = Screen();
+  ASSERT_EQ(shown.size(), desktop.size());
+  // Each pixel within a resampling's reach of the desktop's: the same picture, in place.
+  qint64 far = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QRgb a = shown.pixel(x, y), b = desktop.pixel(x, y);
+      if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 96) ++far;
+    }
+  EXPECT_LT(far, qint64(shown.width()) * shown.height() / 50) << far << " pixels far from the desktop's";
+}
+
+// A compositor's own modifier drags (sway's floating_modifier Alt here) win: its Alt+right drag resizes
+// windows and never reaches the program, which captures nothing; Alt+left still draws a rectangle.
+TEST_F(OnWayland, AltDragsTheCompositorTakesNeverReachTheProgram) {
+  const QImage first = Screen();
+  ASSERT_FALSE(first.isNull());
+  ASSERT_TRUE(ShowBackground(DesktopPicture(first.size())));
+  Program program({}, "[Mode]\nFileType=0\n[Pen]\nPenColor=clBlue\nMode=0\nWidth=5\n");
+  ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
+  VirtualPointer pointer;
+  ASSERT_TRUE(pointer.ok());
+  Drag(pointer, BTN_RIGHT, {{100, 50}, {200, 150}, {300, 250}}, "alt");
+  Drag(pointer, BTN_LEFT, {{400, 400}, {500, 450}, {600, 500}}, "alt");
+  EXPECT_TRUE(WaitUntil([&] { return Screen().pixel(400, 450) == 0xFF0000FF; })) << "no rectangle drawn";
+  EXPECT_FALSE(QFile::exists(QDir(program.folder()).filePath(QStringLiteral("Capture1.bmp"))));
+  EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
+}
+
 }  // namespace
 }  // namespace potrina::test
