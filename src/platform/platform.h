@@ -37,6 +37,9 @@ struct Platform {
   // Keys pressed anywhere reach the program only through the desktop's own key bindings (Wayland):
   // `potrina --toggle` is the hot key there.
   bool hotKeysByDesktop = false;
+
+ private:
+  bool toldOneOutput_ = false;
 };
 
 // The X11 services on an X display; on a Wayland desktop the compositor's screen copy, or an AppError

@@ -355,5 +355,25 @@ TEST_F(OnWayland, AltDragsTheCompositorTakesNeverReachTheProgram) {
   EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
 }
 
+// Two outputs, all monitors chosen: a Wayland window covers one output, so the overlay covers the
+// primary one alone, and Ctrl+S saves that output, not a picture wider than the window.
+TEST_F(OnWayland, TwoOutputsAllMonitorsCoverThePrimaryOutput) {
+  const QSize primary(1280, 800);  // tests/CMakeLists.txt: the first output's size
+  ASSERT_GT(Screen().width(), primary.width()) << "one output only";
+  const QImage desktop = DesktopPicture(primary);
+  const QString file = folder_.filePath(QStringLiteral("background.png"));
+  ASSERT_TRUE(desktop.save(file));
+  ASSERT_EQ(RunTool("swaymsg", {"output", "HEADLESS-1", "bg", file, "stretch"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Screen().copy(QRect(QPoint(), primary)) == desktop; }));
+  Program program({}, "[Form]\nMonitor=All\n[Mode]\nFileType=0\n");
+  ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
+  ShowPlainBackground();
+  EXPECT_TRUE(Screen().copy(QRect(QPoint(), primary)) == desktop) << "the overlay does not show the output";
+  ASSERT_EQ(RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", "s", "-m", "ctrl"}), 0);
+  const QString saved = QDir(program.folder()).filePath(QStringLiteral("Potrina1.bmp"));
+  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(saved); })) << program.ErrorOutput().toStdString();
+  EXPECT_TRUE(QImage(saved).convertToFormat(QImage::Format_RGB32) == desktop);
+}
+
 }  // namespace
 }  // namespace potrina::test
