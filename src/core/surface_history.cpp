@@ -1,8 +1,7 @@
 #include "core/surface_history.h"
 
-#include "core/full_screen_image.h"
-
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -11,8 +10,8 @@ namespace {
 
 constexpr int kTile = SurfaceHistory::kTile;
 constexpr std::size_t kTilePixels = std::size_t(kTile) * kTile;
-// Kept tiles are laid this many to a row of a step's block.
-constexpr std::size_t kTilesPerBlockRow = 16;
+// Chunks of dropped steps kept for later actions: an eighth of the budget.
+constexpr std::size_t kSpareShare = 8;
 // Swapped areas are reported in blocks of this size, a whole number of tiles.
 constexpr QSize kReportSize(64, 16);
 
@@ -45,8 +44,46 @@ bool SameAsKept(const QImage& picture, const QRect& area, const std::uint32_t* k
 
 }  // namespace
 
-std::size_t SurfaceHistory::BytesOf(const KeptStep& step) {
-  return step.tiles.size() * 4 + std::size_t(step.pixels.sizeInBytes());
+std::uint32_t* SurfaceHistory::TileChunks::Add(std::vector<Chunk>& spare) {
+  // Only an action's chunks grow; a kept step's last one is cut to size.
+  assert(!trimmed_);
+  if (count_ == chunks_.size() * kChunkTiles) {
+    if (spare.empty()) {
+      chunks_.emplace_back(new std::uint32_t[kChunkTiles * kTilePixels]);
+    } else {
+      chunks_.push_back(std::move(spare.back()));
+      spare.pop_back();
+    }
+  }
+  return Tile(count_++);
+}
+
+void SurfaceHistory::TileChunks::Trim(std::vector<Chunk>& spare, std::size_t spareLimit) {
+  const std::size_t inLast = count_ % kChunkTiles;
+  if (inLast == 0 || trimmed_) return;
+  Chunk exact(new std::uint32_t[inLast * kTilePixels]);
+  std::memcpy(exact.get(), chunks_.back().get(), inLast * kTilePixels * 4);
+  if (spare.size() < spareLimit) spare.push_back(std::move(chunks_.back()));
+  chunks_.back() = std::move(exact);
+  trimmed_ = true;
+}
+
+void SurfaceHistory::TileChunks::Release(std::vector<Chunk>& spare, std::size_t spareLimit) {
+  // A trimmed last chunk is too small to be written again.
+  if (trimmed_ && !chunks_.empty()) chunks_.pop_back();
+  for (Chunk& chunk : chunks_)
+    if (spare.size() < spareLimit) spare.push_back(std::move(chunk));
+  chunks_.clear();
+  count_ = 0;
+  trimmed_ = false;
+}
+
+std::size_t SurfaceHistory::BytesOf(const Step& step) {
+  return step.tiles.size() * kTileBytes;
+}
+
+std::size_t SurfaceHistory::SpareLimit() const {
+  return budget_ / kSpareShare / (TileChunks::kChunkTiles * kTilePixels * 4);
 }
 
 void SurfaceHistory::Begin() {
@@ -57,11 +94,11 @@ void SurfaceHistory::Begin() {
   ForgetCurrent();
 }
 
-// Emptied, its memory kept: the next action writes into pages already in place.
+// Emptied; its chunks wait for the next action, which writes into pages already in place.
 void SurfaceHistory::ForgetCurrent() {
   for (const std::uint32_t tile : current_.tiles) kept_[tile] = 0;
   current_.tiles.clear();
-  current_.pixels.clear();
+  current_.pixels.Release(spare_, SpareLimit());
 }
 
 void SurfaceHistory::Keep(const QImage& picture, const QRect& area, Change change) {
@@ -92,9 +129,7 @@ void SurfaceHistory::Keep(const QImage& picture, const QRect& area, Change chang
       if (kept_[tile]) continue;
       kept_[tile] = 1;
       current_.tiles.push_back(tile);
-      const std::size_t at = current_.pixels.size();
-      current_.pixels.resize(at + kTilePixels);
-      std::uint32_t* to = current_.pixels.data() + at;
+      std::uint32_t* to = current_.pixels.Add(spare_);
       const int x = column * kTile;
       const uchar* from = rowStart + std::size_t(x) * 4;
       if (rows == kTile && x + kTile <= size.width()) {
@@ -116,6 +151,7 @@ void SurfaceHistory::Keep(const QImage& picture, const QRect& area, Change chang
 void SurfaceHistory::Overflow() {
   // Nothing older can be brought back either: this action's pixels would be missing in between.
   bytes_ = 0;
+  for (Step& step : steps_) step.pixels.Release(spare_, SpareLimit());
   steps_.clear();
   done_ = 0;
   ForgetCurrent();
@@ -130,40 +166,27 @@ void SurfaceHistory::End(const QImage& picture) {
     return;
   }
   bytes_ -= current_.tiles.size() * kTileBytes;
-  // Tiles a band passed over and left as they were are no part of the step.
-  std::vector<std::size_t> sources;
-  KeptStep step;
+  Step step;
   step.size = current_.size;
-  for (std::size_t i = 0; i < current_.tiles.size(); ++i) {
-    const std::uint32_t tile = current_.tiles[i];
-    if (compareAtEnd_ &&
-        SameAsKept(picture, TileArea(current_.size, tile), current_.pixels.data() + i * kTilePixels))
-      continue;
-    step.tiles.push_back(tile);
-    sources.push_back(i);
-  }
-  if (!step.tiles.empty()) {
-    // One block; the last of its rows is filled only in part.
-    const std::size_t perRow = std::min(step.tiles.size(), kTilesPerBlockRow);
-    step.pixels =
-        NewFullScreenImage(QSize(int(perRow * kTilePixels), int((step.tiles.size() + perRow - 1) / perRow)));
-    if (step.pixels.isNull()) {
-      ForgetCurrent();
-      Clear();
-      return;
+  if (!compareAtEnd_) {
+    // The step is what the action kept, where it kept it.
+    step.tiles = std::move(current_.tiles);
+    step.pixels = std::move(current_.pixels);
+    current_.tiles.clear();
+    current_.pixels = TileChunks();
+    for (const std::uint32_t tile : step.tiles) kept_[tile] = 0;
+  } else {
+    // Tiles a band passed over and left as they were are no part of the step.
+    for (std::size_t i = 0; i < current_.tiles.size(); ++i) {
+      const std::uint32_t tile = current_.tiles[i];
+      if (SameAsKept(picture, TileArea(current_.size, tile), current_.pixels.Tile(i))) continue;
+      step.tiles.push_back(tile);
+      std::memcpy(step.pixels.Add(spare_), current_.pixels.Tile(i), kTilePixels * 4);
     }
-    auto* to = reinterpret_cast<std::uint32_t*>(step.pixels.bits());
-    if (sources.size() == current_.tiles.size()) {
-      std::memcpy(to, current_.pixels.data(), current_.pixels.size() * 4);
-    } else {
-      for (const std::size_t i : sources) {
-        std::memcpy(to, current_.pixels.data() + i * kTilePixels, kTilePixels * 4);
-        to += kTilePixels;
-      }
-    }
+    ForgetCurrent();
   }
-  ForgetCurrent();
   if (step.tiles.empty()) return;
+  step.pixels.Trim(spare_, SpareLimit());
   // A change of its own: what could be redone is gone.
   DropRedo();
   bytes_ += BytesOf(step);
@@ -174,21 +197,20 @@ void SurfaceHistory::End(const QImage& picture) {
   if (bytes_ > budget_) Clear();
 }
 
-QRegion SurfaceHistory::Swap(KeptStep& step, QImage& picture) const {
+QRegion SurfaceHistory::Swap(Step& step, QImage& picture) const {
   // A step of a picture of another size has nowhere to go.
   if (picture.size() != step.size || picture.depth() != 32) return {};
   // What changed, in blocks, so that the repaint is a few rectangles rather than one per tile.
   const int blockColumns = (picture.width() + kReportSize.width() - 1) / kReportSize.width();
   const int blockRows = (picture.height() + kReportSize.height() - 1) / kReportSize.height();
   std::vector<bool> touched(std::size_t(blockColumns) * std::size_t(blockRows), false);
-  auto* kept = reinterpret_cast<std::uint32_t*>(step.pixels.bits());
-  for (const std::uint32_t tile : step.tiles) {
-    const QRect area = TileArea(step.size, tile);
+  for (std::size_t i = 0; i < step.tiles.size(); ++i) {
+    const QRect area = TileArea(step.size, step.tiles[i]);
+    std::uint32_t* kept = step.pixels.Tile(i);
     for (int r = 0; r < area.height(); ++r) {
       std::uint32_t* row = Row(picture, area.y() + r) + area.x();
       std::swap_ranges(row, row + area.width(), kept + r * kTile);
     }
-    kept += kTilePixels;
     touched[std::size_t(area.y() / kReportSize.height()) * std::size_t(blockColumns) +
             std::size_t(area.x() / kReportSize.width())] = true;
   }
@@ -228,16 +250,19 @@ void SurfaceHistory::DropRedo() {
 
 void SurfaceHistory::DropNewest() {
   bytes_ -= BytesOf(steps_.back());
+  steps_.back().pixels.Release(spare_, SpareLimit());
   steps_.pop_back();
 }
 
 void SurfaceHistory::DropOldest() {
   bytes_ -= BytesOf(steps_.front());
+  steps_.front().pixels.Release(spare_, SpareLimit());
   steps_.pop_front();
   if (done_ > 0) --done_;
 }
 
 void SurfaceHistory::Clear() {
+  for (Step& step : steps_) step.pixels.Release(spare_, SpareLimit());
   steps_.clear();
   done_ = 0;
   bytes_ = 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "core/canvas.h"
@@ -66,32 +67,54 @@ class SurfaceHistory {
   std::size_t Steps() const { return steps_.size(); }
 
  private:
-  // Tiles by number (row by row over the picture), each one's pixels kTile² apart in `pixels`; a tile
-  // cut by the picture's edge leaves the rest of its place unused.
+  // Kept tiles' pixels, kTile² apart, in chunks written once where the step keeps them: no copy at the
+  // action's end, and chunks of dropped steps are written again rather than fresh memory the system
+  // must clear first. A tile cut by the picture's edge leaves the rest of its place unused.
+  class TileChunks {
+   public:
+    static constexpr std::size_t kChunkTiles = 256;
+    using Chunk = std::unique_ptr<std::uint32_t[]>;
+
+    // Room for one more tile, from `spare` where it holds a chunk.
+    std::uint32_t* Add(std::vector<Chunk>& spare);
+    std::uint32_t* Tile(std::size_t i) { return chunks_[i / kChunkTiles].get() + (i % kChunkTiles) * kTilePixels; }
+    const std::uint32_t* Tile(std::size_t i) const {
+      return chunks_[i / kChunkTiles].get() + (i % kChunkTiles) * kTilePixels;
+    }
+    std::size_t Count() const { return count_; }
+    // The last chunk cut to what it holds, so that a step costs its tiles' bytes and no more; the chunk
+    // it was goes to `spare`.
+    void Trim(std::vector<Chunk>& spare, std::size_t spareLimit);
+    // Empty; its chunks go to `spare`, up to the limit.
+    void Release(std::vector<Chunk>& spare, std::size_t spareLimit);
+
+   private:
+    static constexpr std::size_t kTilePixels = std::size_t(kTile) * kTile;
+    std::vector<Chunk> chunks_;
+    std::size_t count_ = 0;
+    bool trimmed_ = false;
+  };
+  // Tiles by number (row by row over the picture), their pixels in the same order.
   struct Step {
     QSize size;  // of the picture the tiles belong to
     std::vector<std::uint32_t> tiles;
-    std::vector<std::uint32_t> pixels;
+    TileChunks pixels;
   };
-  // A step as kept: its pixels in one block, on huge pages where it is large, so that keeping a big
-  // step costs a few page faults rather than one per 4 KiB.
-  struct KeptStep {
-    QSize size;
-    std::vector<std::uint32_t> tiles;
-    QImage pixels;
-  };
-
-  QRegion Swap(KeptStep& step, QImage& picture) const;
+  QRegion Swap(Step& step, QImage& picture) const;
   void DropRedo();
   void DropNewest();
   void DropOldest();
   void Overflow();
   void ForgetCurrent();
-  static std::size_t BytesOf(const KeptStep& step);
+  static std::size_t BytesOf(const Step& step);
+  // How many chunks of dropped steps wait for later actions.
+  std::size_t SpareLimit() const;
 
   std::size_t budget_;
   std::size_t maxSteps_;
-  std::deque<KeptStep> steps_;
+  // Chunks of dropped steps, for the next action to write into.
+  std::vector<TileChunks::Chunk> spare_;
+  std::deque<Step> steps_;
   // Steps before this index are done (can be undone); the rest can be redone.
   std::size_t done_ = 0;
   Step current_;
