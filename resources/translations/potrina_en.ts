@@ -207,6 +207,10 @@ Exit anyway?</translation>
         <translation>There is no notification area (tray), so no icon shows while Potrina waits. To bring it back, press the hot key %1 or start Potrina again</translation>
     </message>
     <message>
+        <source>通知領域（トレイ）がないため、常駐中のアイコンは出ません。戻るときは、デスクトップのキーボード設定で potrina --toggle を割り当てたキーを押すか、ポトリナをもう一度起動してください</source>
+        <translation>There is no notification area (tray), so no icon shows while Potrina waits. To bring it back, press the key you bound to potrina --toggle in your desktop&apos;s keyboard settings, or start Potrina again</translation>
+    </message>
+    <message>
         <source>通知領域（トレイ）もホットキーもないため、常駐すると、ポトリナをもう一度起動するまで戻れません。
 
 常駐しますか？</source>

@@ -111,6 +111,13 @@ QString NoTrayComeBackBy(const QString& hotKey) {
       .arg(hotKey);
 }
 
+QString NoTrayComeBackByToggle() {
+  return QCoreApplication::translate(
+      "Messages",
+      "通知領域（トレイ）がないため、常駐中のアイコンは出ません。戻るときは、デスクトップのキーボード設定で "
+      "potrina --toggle を割り当てたキーを押すか、ポトリナをもう一度起動してください");
+}
+
 QString NoTrayNoWayBack() {
   return QCoreApplication::translate(
       "Messages",

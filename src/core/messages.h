@@ -32,6 +32,8 @@ int IoCodeFromErrno(int err);
 QString ExitAnyway(const QString& failure);
 // Going resident where no notification area shows the icon: how to come back, or whether to go at all.
 QString NoTrayComeBackBy(const QString& hotKey);
+// The same where the desktop's own key binding for `potrina --toggle` is the hot key (Wayland).
+QString NoTrayComeBackByToggle();
 QString NoTrayNoWayBack();
 
 // What the error box shows: a full stop is added unless the text already ends at or below ".".

@@ -174,6 +174,8 @@ void Session::N4Click() {
   if (!trayAvailable_()) {
     if (hotKeyHeld_)
       ShowNoticeBox(msg::NoTrayComeBackBy(ShortCutToText(HotKeyFromText(overlay_->state.FHotKeyText))));
+    else if (platform_.hotKeysByDesktop)
+      ShowNoticeBox(msg::NoTrayComeBackByToggle());
     else if (!AskYesNo(msg::NoTrayNoWayBack()))
       return;
   }

@@ -187,18 +187,23 @@ class ResidentTest : public OverlayTestBase {
     QVERIFY(!session_->TrayIconShown());
   }
 
-  // Where no notification area shows the icon, going resident from the menu tells the way back, or,
-  // without a hot key either, asks first; いいえ keeps the overlay.
+  // Where no notification area shows the icon, going resident from the menu tells the way back (the hot
+  // key, or the desktop's key binding for --toggle where that is the hot key), or, with neither, asks
+  // first; いいえ keeps the overlay.
   void withoutATrayTheMenuTellsTheWayBackOrAsks_data() {
     QTest::addColumn<bool>("hotKey");
+    QTest::addColumn<bool>("byDesktop");
     QTest::addColumn<bool>("yes");
-    QTest::newRow("hot key") << true << false;
-    QTest::newRow("neither, いいえ") << false << false;
-    QTest::newRow("neither, はい") << false << true;
+    QTest::newRow("hot key") << true << false << false;
+    QTest::newRow("the desktop's binding") << false << true << false;
+    QTest::newRow("neither, いいえ") << false << false << false;
+    QTest::newRow("neither, はい") << false << false << true;
   }
   void withoutATrayTheMenuTellsTheWayBackOrAsks() {
     QFETCH(bool, hotKey);
+    QFETCH(bool, byDesktop);
     QFETCH(bool, yes);
+    platform_.hotKeysByDesktop = byDesktop;
     if (hotKey) {
       EndRun();
       PrepareRun();
@@ -213,7 +218,7 @@ class ResidentTest : public OverlayTestBase {
     session_->SetTrayAvailability([] { return false; });
     errors_->sayYes = yes;
     Trigger("N4");
-    const bool resident = hotKey || yes;
+    const bool resident = hotKey || byDesktop || yes;
     QCOMPARE(overlay_->isVisible(), !resident);
     QCOMPARE(overlay_->WindowState, resident ? wsMinimized : wsNormal);
     if (hotKey) {
@@ -227,6 +232,10 @@ class ResidentTest : public OverlayTestBase {
       session_->HookHotKey1HotKey(1);
       QVERIFY(!overlay_->isVisible());
       QCOMPARE(errors_->shown().size(), 1);
+    } else if (byDesktop) {
+      QCOMPARE(errors_->shown().size(), 1);
+      QVERIFY(errors_->shown().front().contains(QStringLiteral("potrina --toggle")));
+      QVERIFY(errors_->asked().isEmpty());
     } else {
       QCOMPARE(errors_->asked().size(), 1);
       QVERIFY(errors_->asked().front().endsWith(QStringLiteral("常駐しますか？")));
