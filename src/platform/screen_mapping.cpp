@@ -49,6 +49,13 @@ QPoint ScreenMapping::SurfaceOutsideAllMonitors(int margin) const {
   return SurfaceFromDevice(QPoint(all.x() + all.width() + margin, all.y() + all.height() + margin));
 }
 
+std::vector<QScreen*> ScreensTouching(const QRect& wanted) {
+  std::vector<QScreen*> touched;
+  for (QScreen* screen : QGuiApplication::screens())
+    if (DeviceGeometryOf(*screen).intersects(wanted)) touched.push_back(screen);
+  return touched;
+}
+
 ScreenMapping PrimaryScreenMapping() {
   return ChosenScreenMapping(MonitorChoice::Primary, true, {}, nullptr);
 }

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <vector>
 
 #include "core/monitor_choice.h"
 
@@ -49,6 +50,9 @@ struct ScreenMapping {
 
 // A monitor in device pixels: Qt keeps its top-left corner unscaled and scales only what lies beyond.
 QRect DeviceGeometryOf(const QScreen& screen);
+
+// The monitors an area (device pixels) touches.
+std::vector<QScreen*> ScreensTouching(const QRect& wanted);
 
 // The primary screen as the toolkit reports it (on X11, from the RandR monitors); one monitor of 640x480
 // at the origin when there is none.

@@ -17,8 +17,8 @@
 
 #include "core/app_error.h"
 #include "core/messages.h"
+#include "core/monitor_pictures.h"
 #include "platform/logging.h"
-#include "platform/monitor_pictures.h"
 #include "platform/portal_request.h"
 #include "platform/screen_mapping.h"
 #include "platform/wayland.h"

@@ -1,10 +1,6 @@
-#include "platform/monitor_pictures.h"
+#include "core/monitor_pictures.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
-
-#include "platform/screen_mapping.h"
 
 namespace potrina {
 
@@ -30,13 +26,6 @@ QImage JoinMonitorPictures(const QRect& wanted, const std::vector<MonitorPicture
     }
   }
   return joined;
-}
-
-std::vector<QScreen*> ScreensTouching(const QRect& wanted) {
-  std::vector<QScreen*> touched;
-  for (QScreen* screen : QGuiApplication::screens())
-    if (DeviceGeometryOf(*screen).intersects(wanted)) touched.push_back(screen);
-  return touched;
 }
 
 }  // namespace potrina

@@ -4,8 +4,6 @@
 #include <QRect>
 #include <vector>
 
-class QScreen;
-
 namespace potrina {
 
 // One monitor's picture and where the monitor lies, in device pixels.
@@ -18,8 +16,5 @@ struct MonitorPicture {
 // The grab of `wanted` (device pixels) from the monitors' pictures: Format_RGB32, black where no monitor
 // shows.
 QImage JoinMonitorPictures(const QRect& wanted, const std::vector<MonitorPicture>& monitors);
-
-// The monitors `wanted` (device pixels) touches.
-std::vector<QScreen*> ScreensTouching(const QRect& wanted);
 
 }  // namespace potrina
