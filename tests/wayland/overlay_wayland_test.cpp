@@ -112,6 +112,14 @@ class OnWayland : public ::testing::Test {
     return false;
   }
 
+  // Ctrl+S, and the picture it wrote (the settings choose BMP); null where none came.
+  static QImage SavedByCtrlS(const Program& program) {
+    if (RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", "s", "-m", "ctrl"}) != 0) return {};
+    const QString saved = QDir(program.folder()).filePath(QStringLiteral("Potrina1.bmp"));
+    if (!WaitUntil([&] { return QFile::exists(saved); })) return {};
+    return QImage(saved).convertToFormat(QImage::Format_RGB32);
+  }
+
   // The desktop's key binding for `potrina --toggle` (tests/CMakeLists.txt).
   static int Toggle() {
     return RunTool("wtype", {"-s", "300", "-M", "ctrl", "-M", "alt", "-k", "F2", "-m", "alt", "-m", "ctrl"});
@@ -134,10 +142,7 @@ TEST_F(OnWayland, TheOverlayShowsTheFrozenDesktopAndCtrlSSavesIt) {
   EXPECT_TRUE(Screen() == desktop) << "the overlay does not show the frozen desktop";
 
   // Ctrl+S: a BMP equal to the screen.
-  ASSERT_EQ(RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", "s", "-m", "ctrl"}), 0);
-  const QString saved = QDir(program.folder()).filePath(QStringLiteral("Potrina1.bmp"));
-  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(saved); })) << program.ErrorOutput().toStdString();
-  EXPECT_TRUE(QImage(saved).convertToFormat(QImage::Format_RGB32) == desktop);
+  EXPECT_TRUE(SavedByCtrlS(program) == desktop) << program.ErrorOutput().toStdString();
 }
 
 // The desktop's key binding runs `potrina --toggle`: the overlay goes, and comes back over the desktop
@@ -296,10 +301,7 @@ TEST_F(OnWayland, ThePortalsScreenshotGivesTheSamePixels) {
   EXPECT_FALSE(QFile::exists(scratch)) << "the portal made no grab, or its file stayed";
   ShowPlainBackground();
   EXPECT_TRUE(Screen() == desktop) << "the overlay does not show the frozen desktop";
-  ASSERT_EQ(RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", "s", "-m", "ctrl"}), 0);
-  const QString saved = QDir(program.folder()).filePath(QStringLiteral("Potrina1.bmp"));
-  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(saved); })) << program.ErrorOutput().toStdString();
-  EXPECT_TRUE(QImage(saved).convertToFormat(QImage::Format_RGB32) == desktop);
+  EXPECT_TRUE(SavedByCtrlS(program) == desktop) << program.ErrorOutput().toStdString();
 
   ASSERT_EQ(Toggle(), 0);
   const QImage after = desktop.mirrored(true, false);
@@ -369,10 +371,7 @@ TEST_F(OnWayland, TwoOutputsAllMonitorsCoverThePrimaryOutput) {
   ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
   ShowPlainBackground();
   EXPECT_TRUE(Screen().copy(QRect(QPoint(), primary)) == desktop) << "the overlay does not show the output";
-  ASSERT_EQ(RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", "s", "-m", "ctrl"}), 0);
-  const QString saved = QDir(program.folder()).filePath(QStringLiteral("Potrina1.bmp"));
-  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(saved); })) << program.ErrorOutput().toStdString();
-  EXPECT_TRUE(QImage(saved).convertToFormat(QImage::Format_RGB32) == desktop);
+  EXPECT_TRUE(SavedByCtrlS(program) == desktop) << program.ErrorOutput().toStdString();
 }
 
 }  // namespace
