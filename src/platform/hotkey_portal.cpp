@@ -87,7 +87,9 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
       qCWarning(lcHotKeys) << "the portal made no shortcut session:" << int(answer.kind) << answer.detail;
       return;
     }
-    sessionPath_ = answer.results.value(QStringLiteral("session_handle")).toString();
+    // A string by the portal's word, an object path from some.
+    const QVariant handle = answer.results.value(QStringLiteral("session_handle"));
+    sessionPath_ = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
     Bind();
   }
 

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
@@ -29,6 +31,8 @@ namespace {
 constexpr char kScreenshotInterface[] = "org.freedesktop.portal.Screenshot";
 // Larger than any screen's picture file: what is larger is not one.
 constexpr qint64 kMaxPictureBytes = qint64(512) << 20;
+// What the picture may take decoded: several 8K screens side by side.
+constexpr int kMaxDecodedMiB = 2048;
 
 // Where the portal wrote a picture for this one grab: the temporary folders. A picture elsewhere (the
 // user's Pictures folder, where some desktops keep every screenshot) is the user's.
@@ -73,7 +77,11 @@ QImage ReadPortalPicture(const QString& path) {
   if (!bytes.isEmpty() && opened.st_uid == ::geteuid() && InScratchFolder(path) &&
       ::lstat(name.constData(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
     ::unlink(name.constData());
-  QImage picture = QImage::fromData(bytes);
+  QBuffer file(&bytes);
+  QImageReader reader(&file);
+  // Qt's usual limit (128 MiB) is less than one 8K screen.
+  reader.setAllocationLimit(kMaxDecodedMiB);
+  QImage picture = reader.read();
   if (picture.isNull()) return {};
   return picture.convertToFormat(QImage::Format_RGB32);
 }

@@ -143,7 +143,8 @@ class WaylandScreen final : public Screen {
       if (!output->logical.isEmpty() && !QRect(corner, guess).intersects(wanted)) continue;
       Frame frame = Capture(*output);
       if (!output->logical.isEmpty() && frame.size != guess) {
-        // A fractional scale: the compositor's pixels are not the toolkit's, whose the picture holds.
+        // A fractional scale: the compositor's pixels are not the toolkit's, and the picture is in the
+        // toolkit's.
         const QRect onOutput = QRect(corner, guess) & wanted;
         unseen -= onOutput;
         QImage copied(output->buffer.Row(0), frame.size.width(), frame.size.height(), output->buffer.stride(),

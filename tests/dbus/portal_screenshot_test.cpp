@@ -161,6 +161,19 @@ TEST_F(PortalScreenshot, NoAnswerInTimeIsAnErrorAndClosesTheRequest) {
             RequestPathOf(portal_.Calls(QStringLiteral("Screenshot")).first()));
 }
 
+// An 8K screen decoded is more than the toolkit reads by default (128 MiB).
+TEST(PortalPicture, An8KScreenIsRead) {
+  QTemporaryDir kept(QDir::currentPath() + QStringLiteral("/keptXXXXXX"));
+  QImage screen(7680, 4320, QImage::Format_RGB32);
+  screen.fill(qRgb(10, 20, 30));
+  screen.setPixel(7679, 4319, qRgb(1, 2, 3));
+  const QString file = kept.filePath(QStringLiteral("8k.png"));
+  ASSERT_TRUE(screen.save(file));
+  const QImage read = ReadPortalPicture(file);
+  ASSERT_EQ(read.size(), screen.size());
+  EXPECT_EQ(read.pixel(7679, 4319), qRgb(1, 2, 3));
+}
+
 TEST(NoPortal, NoScreenWhereNoPortalAnswers) {
   PrivateBus bus;
   EXPECT_FALSE(CreatePortalScreen(std::make_shared<ScreenMapping>(PrimaryScreenMapping()), bus.Connect()));
