@@ -79,7 +79,7 @@ QImage ReadPortalPicture(const QString& path) {
     ::unlink(name.constData());
   QBuffer file(&bytes);
   QImageReader reader(&file);
-  // Qt's usual limit (128 MiB) is less than one 8K screen.
+  // Qt's usual limit (128 MiB) is less than an 8K screen and a 4K one together.
   reader.setAllocationLimit(kMaxDecodedMiB);
   QImage picture = reader.read();
   if (picture.isNull()) return {};

@@ -161,17 +161,17 @@ TEST_F(PortalScreenshot, NoAnswerInTimeIsAnErrorAndClosesTheRequest) {
             RequestPathOf(portal_.Calls(QStringLiteral("Screenshot")).first()));
 }
 
-// An 8K screen decoded is more than the toolkit reads by default (128 MiB).
-TEST(PortalPicture, An8KScreenIsRead) {
+// An 8K screen and a 4K one side by side, decoded, are more than the toolkit reads by default (128 MiB).
+TEST(PortalPicture, AnEightKAndAFourKScreenAreRead) {
   QTemporaryDir kept(QDir::currentPath() + QStringLiteral("/keptXXXXXX"));
-  QImage screen(7680, 4320, QImage::Format_RGB32);
+  QImage screen(7680 + 3840, 4320, QImage::Format_RGB32);
   screen.fill(qRgb(10, 20, 30));
-  screen.setPixel(7679, 4319, qRgb(1, 2, 3));
-  const QString file = kept.filePath(QStringLiteral("8k.png"));
+  screen.setPixel(screen.width() - 1, 4319, qRgb(1, 2, 3));
+  const QString file = kept.filePath(QStringLiteral("desktop.png"));
   ASSERT_TRUE(screen.save(file));
   const QImage read = ReadPortalPicture(file);
   ASSERT_EQ(read.size(), screen.size());
-  EXPECT_EQ(read.pixel(7679, 4319), qRgb(1, 2, 3));
+  EXPECT_EQ(read.pixel(screen.width() - 1, 4319), qRgb(1, 2, 3));
 }
 
 TEST(NoPortal, NoScreenWhereNoPortalAnswers) {
