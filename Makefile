@@ -31,6 +31,7 @@ deb: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
+	scripts/deps --bench
 	scripts/bench
 
 # Runs the BMP reader, the settings file's reader, and the drawing with what a settings file gives, under

@@ -18,6 +18,7 @@ constexpr std::uint32_t kAltL = 0xffe9;
 constexpr std::uint32_t kQ = 0x0071;
 constexpr std::uint32_t kControlL = 0xffe3;
 constexpr std::uint32_t kS = 0x0073;
+constexpr std::uint32_t kEscape = 0xff1b;
 
 template <class T>
 using Reply = XcbReply<T>;
@@ -79,7 +80,9 @@ BenchDisplay::BenchDisplay() {
   q_ = KeycodeOf(kQ);
   ctrl_ = KeycodeOf(kControlL);
   s_ = KeycodeOf(kS);
-  if (!alt_ || !q_ || !ctrl_ || !s_) throw BenchFailure("the keyboard map lacks Alt_L, Control_L, q or s");
+  escape_ = KeycodeOf(kEscape);
+  if (!alt_ || !q_ || !ctrl_ || !s_ || !escape_)
+    throw BenchFailure("the keyboard map lacks Alt_L, Control_L, q, s or Escape");
 }
 
 BenchDisplay::~BenchDisplay() {
@@ -146,6 +149,12 @@ std::vector<std::vector<std::uint32_t>> BenchDisplay::Rows(const std::vector<int
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+void BenchDisplay::PressEscape() {
+  xcb_test_fake_input(c_, XCB_KEY_PRESS, escape_, XCB_CURRENT_TIME, root(), 0, 0, 0);
+  xcb_test_fake_input(c_, XCB_KEY_RELEASE, escape_, XCB_CURRENT_TIME, root(), 0, 0, 0);
+  xcb_flush(c_);
 }
 
 void BenchDisplay::PressChord(xcb_keycode_t modifier, xcb_keycode_t key) {

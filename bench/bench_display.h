@@ -44,6 +44,8 @@ class BenchDisplay {
   // sent off.
   void PressAltQ() { PressChord(alt_, q_); }
   void PressCtrlS() { PressChord(ctrl_, s_); }
+  // Escape, which ends another screen tool's capture.
+  void PressEscape();
   // Returns once the server has handled everything sent before.
   void Sync() const;
 
@@ -59,6 +61,7 @@ class BenchDisplay {
   xcb_keycode_t q_ = 0;
   xcb_keycode_t ctrl_ = 0;
   xcb_keycode_t s_ = 0;
+  xcb_keycode_t escape_ = 0;
 };
 
 }  // namespace potrina::bench

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@ constexpr double kTimeoutMs = 20000;
 constexpr double kSettleMs = 100;   // after a new desktop pattern
 constexpr double kQuietMs = 300;    // after a program has ended, or hidden its overlay
 constexpr double kSettledMs = 300;  // after the first frame, before the memory is read
+constexpr double kDaemonMs = 1500;  // for another tool's daemon to be up
 
 class StartupBench {
  public:
@@ -42,6 +44,7 @@ class StartupBench {
     for (int run = 0; run < runs; ++run) StartProgram();
     HotKeys(runs);
     Toggles(runs);
+    Flameshot(runs);
     for (int run = 0; run < runs; ++run) StartLayer(run);
     results_.Print(std::to_string(display_.width()) + "x" + std::to_string(display_.height()));
   }
@@ -136,6 +139,46 @@ class StartupBench {
       results_.Add(from + " → first frame with the new desktop", shown.painted);
     }
     End(potrina);
+  }
+
+  // The screen tool users would otherwise pick, as they run it from a key binding: `flameshot gui` with
+  // its daemon running, from the fork to its capture window showing the frozen desktop. Where flameshot
+  // is installed (make bench installs it).
+  void Flameshot(int runs) {
+    const std::filesystem::path flameshot = "/usr/bin/flameshot";
+    std::error_code error;
+    if (!std::filesystem::exists(flameshot, error)) return;
+    // Its settings, in a folder of the bench's own: nothing drawn over the frozen desktop, no tray icon,
+    // no notices.
+    char folder[] = "/tmp/flameshot-bench.XXXXXX";
+    if (!mkdtemp(folder)) throw BenchFailure("no folder for flameshot's settings");
+    const std::filesystem::path config(folder);
+    std::filesystem::create_directories(config / "flameshot");
+    std::ofstream(config / "flameshot" / "flameshot.ini")
+        << "[General]\ncontrastOpacity=0\nshowHelp=false\nshowSidePanelButton=false\n"
+           "showStartupLaunchMessage=false\ndisabledTrayIcon=true\nshowDesktopNotification=false\n"
+           "checkForUpdates=false\n";
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    {
+      LaunchedProgram daemon(flameshot, "");
+      daemon.Start({});
+      watch_.Pump(kDaemonMs);
+      for (int run = 0; run < runs; ++run) {
+        const ScreenRows desktop = NewDesktop();
+        // The capture window is the `gui` process's own; the daemon keeps the tray and the clipboard.
+        LaunchedProgram gui(flameshot, "");
+        const ShownTimes shown = Launch(gui, {"gui"}, desktop);
+        results_.Add("flameshot gui, daemon running: fork → window mapped", shown.mapped);
+        results_.Add("flameshot gui, daemon running: fork → first frame with the new desktop", shown.painted);
+        display_.PressEscape();
+        watch_.WaitUntilHidden([&] { daemon.CheckRunning(); });
+        watch_.Pump(kQuietMs);
+      }
+      // It ends by the signal, not with a status of its own: the copy's end takes it down.
+    }
+    watch_.Pump(kQuietMs);
+    unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(config, error);
   }
 
   void StartLayer(int run) {
