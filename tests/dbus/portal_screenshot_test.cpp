@@ -83,8 +83,12 @@ class PortalScreenshot : public ::testing::Test {
 TEST_F(PortalScreenshot, TheGrabIsThePortalsPictureAndItsScratchFileGoes) {
   const QImage desktop = Desktop(mapping_->size);
   QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/portalXXXXXX"));
-  // Where the desktop keeps every screenshot the user has: never ours to remove.
-  QTemporaryDir kept(QDir::currentPath() + QStringLiteral("/keptXXXXXX"));
+  // Where the desktop keeps every screenshot the user has: never ours to remove. The home folder, as a
+  // Pictures folder lies (the build may lie in /tmp).
+  QTemporaryDir kept(QDir::homePath() + QStringLiteral("/.potrina-test-XXXXXX"));
+  ASSERT_TRUE(kept.isValid());
+  ASSERT_FALSE(kept.path().startsWith(QDir::tempPath() + u'/') || kept.path().startsWith(QStringLiteral("/tmp/")))
+      << "the home folder is a temporary one";
   const struct {
     const char* name;
     QString file;
@@ -163,7 +167,7 @@ TEST_F(PortalScreenshot, NoAnswerInTimeIsAnErrorAndClosesTheRequest) {
 
 // An 8K screen and a 4K one side by side, decoded, are more than the toolkit reads by default (128 MiB).
 TEST(PortalPicture, AnEightKAndAFourKScreenAreRead) {
-  QTemporaryDir kept(QDir::currentPath() + QStringLiteral("/keptXXXXXX"));
+  QTemporaryDir kept;
   QImage screen(7680 + 3840, 4320, QImage::Format_RGB32);
   screen.fill(qRgb(10, 20, 30));
   screen.setPixel(screen.width() - 1, 4319, qRgb(1, 2, 3));
