@@ -146,6 +146,15 @@ class ShownAction final : public potrina::GestureHost {
     Show();
     painting_.AwaitReads();
   }
+  // Ctrl+Z and Ctrl+Y of the last run, each swap's area sent to the window as the overlay repaints it.
+  void UndoRedo() {
+    for (const bool undo : {true, false}) {
+      painting_.AwaitReads();
+      unshown_ += undo ? history_.Undo(surface_) : history_.Redo(surface_);
+      Show();
+    }
+    painting_.AwaitReads();
+  }
 
  private:
   void Show() {
@@ -266,6 +275,7 @@ int main(int argc, char* argv[]) {
   cases.push_back({"action shown: long stroke, 40 screen heights", [&] { shown[2]->Run(); }});
   cases.push_back(
       {"action shown: long stroke, 40 screen heights, with its history", [&] { shown[3]->Run(); }});
+  cases.push_back({"Ctrl+Z then Ctrl+Y of the long stroke, shown", [&] { shown[3]->UndoRedo(); }});
 
   // A second argument runs only the measures whose name holds it (for a profiler).
   const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
