@@ -8,9 +8,13 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/canvas.h"
@@ -28,7 +32,8 @@ namespace {
 struct Case {
   const char* name;
   std::function<void()> run;
-  int callsPerRun = 1;  // quick operations are timed in batches and reported per call
+  int callsPerRun = 1;                 // quick operations are timed in batches and reported per call
+  std::function<void()> untimed = {};  // after each timed batch: puts back what the next run starts from
 };
 
 // A band follows the pointer without a window: the core alone, as each pointer move runs it.
@@ -61,79 +66,57 @@ class BandMoves final : public potrina::GestureHost {
   QPoint far_;
 };
 
+// Reads a buffer larger than the processor's caches, so that the next run finds the picture where a
+// user's next stroke finds it after a pause: in memory, not in the cache the last run (or putting the
+// desktop back) left it in.
+void EvictCaches() {
+  static std::vector<std::uint64_t> buffer(std::size_t(96) << 17, 1);  // 96 MiB
+  volatile std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < buffer.size(); i += 8) sum = sum + buffer[i];
+}
+
+// What the history keeps an action's pixels against.
+enum class Ground {
+  None,     // no history
+  Drawn,    // over what the last run drew: every changed tile is copied
+  Desktop,  // on the desktop as grabbed: the grab holds the pixels
+};
+
 // One whole gesture from press to release, as the overlay runs it, with or without the history that
-// keeps what the gesture changes.
-class WholeAction final : public potrina::GestureHost {
+// keeps what it changes. Shown, it draws into a picture in memory the display reads, each pointer
+// move's drawing is sent to a full-screen window before the next one draws, and the display is done
+// reading at the release: what the user waits for.
+class Action final : public potrina::GestureHost {
  public:
-  WholeAction(QSize screen, potrina::TShiftState tool, std::vector<QPoint> path, bool keepHistory)
-      : surface_(screen, QImage::Format_RGB32), tool_(tool), path_(std::move(path)) {
+  Action(QSize screen, potrina::TShiftState tool, std::vector<QPoint> path, Ground ground,
+         potrina::DirectPainting* painting = nullptr, QWindow* window = nullptr)
+      : painting_(painting),
+        window_(window),
+        surface_(painting ? painting->NewPicture(screen) : QImage(screen, QImage::Format_RGB32)),
+        tool_(tool),
+        path_(std::move(path)),
+        ground_(ground) {
     surface_.fill(Qt::white);
     state_.FPenWidth = 5;
     state_.FMarker = false;
     state_.FPenColor = 0x00FF0000;  // blue
     state_.FPenMode = potrina::pmCopy;
     canvas_.Brush.Style = potrina::bsClear;
-    if (keepHistory)
-      canvas_.BeforeChange = [this](const QRect& area) {
-        history_.Keep(surface_, area, potrina::ChangeMadeBy(canvas_));
-      };
-  }
-  void Run() {
-    history_.Clear();
-    // Alternating colours, so that every run changes every pixel it draws.
-    state_.FPenColor ^= 0x00FFFF;
-    history_.Begin();
-    gestures_.FormMouseDown(potrina::mbLeft, tool_, path_.front().x(), path_.front().y());
-    for (const QPoint& p : path_) gestures_.FormMouseMove(tool_, p.x(), p.y());
-    gestures_.FormMouseUp(potrina::mbLeft, tool_, path_.back().x(), path_.back().y());
-    history_.End(surface_);
-  }
-  // Ctrl+Z and Ctrl+Y of the last run: two swaps.
-  void UndoRedo() {
-    history_.Undo(surface_);
-    history_.Redo(surface_);
-  }
-
- private:
-  void SetCursor(potrina::TCursor) override {}
-  void PopupMenu(int, int) override {}
-  void SaveRegionCapture(int, int) override {}
-
-  QImage surface_;
-  potrina::TShiftState tool_;
-  std::vector<QPoint> path_;
-  potrina::OverlayState state_;
-  potrina::Canvas canvas_{&surface_};
-  potrina::Gestures gestures_{state_, canvas_, *this};
-  potrina::SurfaceHistory history_;
-};
-
-// The same gesture as the overlay shows it: a picture in memory the display reads, each pointer move's
-// drawing sent to a full-screen window before the next one draws, and the display done reading at the
-// release. What the user waits for, with or without the history.
-class ShownAction final : public potrina::GestureHost {
- public:
-  ShownAction(potrina::DirectPainting& painting, QWindow& window, potrina::TShiftState tool,
-              std::vector<QPoint> path, bool keepHistory)
-      : painting_(painting),
-        window_(window),
-        surface_(painting.NewPicture(window.size())),
-        tool_(tool),
-        path_(std::move(path)) {
-    surface_.fill(Qt::white);
-    state_.FPenWidth = 5;
-    state_.FMarker = false;
-    state_.FPenColor = 0x00FF0000;
-    state_.FPenMode = potrina::pmCopy;
-    canvas_.Brush.Style = potrina::bsClear;
-    canvas_.BeforeChange = [this, keepHistory](const QRect& area) {
-      painting_.AwaitReads();
-      if (keepHistory) history_.Keep(surface_, area, potrina::ChangeMadeBy(canvas_));
+    if (ground == Ground::Desktop) {
+      grab_ = surface_.copy();
+      history_.ClearTo(surface_, grab_);
+    }
+    canvas_.BeforeChange = [this](const QRect& area) {
+      AwaitReads();
+      if (ground_ != Ground::None) history_.Keep(surface_, area, potrina::ChangeMadeBy(canvas_));
     };
-    canvas_.OnChanged = [this](const QRect& area) { unshown_ += area; };
+    canvas_.OnChanged = [this](const QRect& area) {
+      if (painting_) unshown_ += area;
+    };
   }
   void Run() {
-    history_.Clear();
+    if (ground_ != Ground::Desktop) history_.Clear();
+    // Alternating colours, so that every run changes every pixel it draws.
     state_.FPenColor ^= 0x00FFFF;
     history_.Begin();
     gestures_.FormMouseDown(potrina::mbLeft, tool_, path_.front().x(), path_.front().y());
@@ -144,32 +127,46 @@ class ShownAction final : public potrina::GestureHost {
     gestures_.FormMouseUp(potrina::mbLeft, tool_, path_.back().x(), path_.back().y());
     history_.End(surface_);
     Show();
-    painting_.AwaitReads();
+    AwaitReads();
   }
   // Ctrl+Z and Ctrl+Y of the last run, each swap's area sent to the window as the overlay repaints it.
   void UndoRedo() {
     for (const bool undo : {true, false}) {
-      painting_.AwaitReads();
-      unshown_ += undo ? history_.Undo(surface_) : history_.Redo(surface_);
-      Show();
+      AwaitReads();
+      Swapped(undo ? history_.Undo(surface_) : history_.Redo(surface_));
     }
-    painting_.AwaitReads();
+    AwaitReads();
+  }
+  // The desktop back as it was grabbed, for the next run to draw on.
+  void BackToTheDesktop() {
+    AwaitReads();
+    Swapped(history_.Undo(surface_));
+    AwaitReads();
   }
 
  private:
+  void AwaitReads() {
+    if (painting_) painting_->AwaitReads();
+  }
+  void Swapped(const QRegion& areas) {
+    if (painting_) unshown_ += areas;
+    Show();
+  }
   void Show() {
-    for (const QRect& area : unshown_) painting_.Show(&window_, surface_, area);
+    for (const QRect& area : unshown_) painting_->Show(window_, surface_, area);
     unshown_ = QRegion();
   }
   void SetCursor(potrina::TCursor) override {}
   void PopupMenu(int, int) override {}
   void SaveRegionCapture(int, int) override {}
 
-  potrina::DirectPainting& painting_;
-  QWindow& window_;
+  potrina::DirectPainting* painting_;
+  QWindow* window_;
   QImage surface_;
   potrina::TShiftState tool_;
   std::vector<QPoint> path_;
+  Ground ground_;
+  QImage grab_;
   QRegion unshown_;
   potrina::OverlayState state_;
   potrina::Canvas canvas_{&surface_};
@@ -183,15 +180,39 @@ struct Spread {
 
 Spread Milliseconds(const Case& c, int repetitions) {
   c.run();  // first call sets up what later calls reuse
+  if (c.untimed) c.untimed();
   std::vector<double> times;
   for (int i = 0; i < repetitions; ++i) {
     QElapsedTimer timer;
     timer.start();
     for (int call = 0; call < c.callsPerRun; ++call) c.run();
     times.push_back(double(timer.nsecsElapsed()) / 1e6 / c.callsPerRun);
+    if (c.untimed) c.untimed();
   }
   std::sort(times.begin(), times.end());
   return {times[times.size() / 2], times.front(), times.back()};
+}
+
+// How much longer `with` takes than `base`, in percent: run in turns, so that a machine that slows
+// down or speeds up meanwhile weighs on both alike.
+Spread PercentMore(const Case& base, const Case& with, int repetitions) {
+  const auto once = [](const Case& c) {
+    QElapsedTimer timer;
+    timer.start();
+    for (int call = 0; call < c.callsPerRun; ++call) c.run();
+    const double elapsed = double(timer.nsecsElapsed());
+    if (c.untimed) c.untimed();
+    return elapsed;
+  };
+  once(base);
+  once(with);
+  std::vector<double> more;
+  for (int i = 0; i < repetitions; ++i) {
+    const double alone = once(base);
+    more.push_back((once(with) / alone - 1) * 100);
+  }
+  std::sort(more.begin(), more.end());
+  return {more[more.size() / 2], more.front(), more.back()};
 }
 
 }  // namespace
@@ -244,17 +265,57 @@ int main(int argc, char* argv[]) {
   std::vector<QPoint> longStroke;
   for (int i = 0; i <= 40; ++i)
     longStroke.emplace_back(i * (size.width() - 1) / 40, (i % 2) ? size.height() - 1 : 0);
-  WholeAction rectangleAlone(size, potrina::ssAlt | potrina::ssLeft, wholeScreen, false);
-  WholeAction rectangleKept(size, potrina::ssAlt | potrina::ssLeft, wholeScreen, true);
-  WholeAction strokeAlone(size, potrina::ssLeft, longStroke, false);
-  WholeAction strokeKept(size, potrina::ssLeft, longStroke, true);
-  cases.push_back({"action: rectangle, whole screen, 50 moves", [&] { rectangleAlone.Run(); }});
-  cases.push_back(
-      {"action: rectangle, whole screen, 50 moves, with its history", [&] { rectangleKept.Run(); }});
-  cases.push_back({"action: long stroke, 40 screen heights", [&] { strokeAlone.Run(); }});
-  cases.push_back({"action: long stroke, 40 screen heights, with its history", [&] { strokeKept.Run(); }});
+  // The same stroke as a hand draws it: pointer moves 16 pixels apart, each drawn as it comes.
+  std::vector<QPoint> handStroke;
+  for (std::size_t i = 0; i + 1 < longStroke.size(); ++i) {
+    const QPoint from = longStroke[i], to = longStroke[i + 1];
+    const int moves = std::max(1, std::abs(to.y() - from.y()) / 16);
+    for (int k = 0; k < moves; ++k) handStroke.push_back(from + (to - from) * k / moves);
+  }
+  handStroke.push_back(longStroke.back());
+  struct Measured {
+    const char* name;
+    potrina::TShiftState tool;
+    const std::vector<QPoint>& path;
+  };
+  const Measured measured[] = {
+      {"rectangle, whole screen, 50 moves", potrina::ssAlt | potrina::ssLeft, wholeScreen},
+      {"long stroke, 40 screen heights", potrina::ssLeft, longStroke},
+      {"long stroke as a hand draws it, moves 16 px apart", potrina::ssLeft, handStroke},
+  };
+  const std::pair<Ground, const char*> grounds[] = {
+      {Ground::None, ""},
+      {Ground::Drawn, ", with its history"},
+      {Ground::Desktop, ", on the desktop, with its history"},
+  };
+  // The history's cost: an action with it beside the same action without.
+  struct Compared {
+    std::size_t alone, kept;
+  };
+  std::vector<Compared> compared;
+  std::vector<std::unique_ptr<Action>> actions;
+  std::deque<std::string> names;
+  const auto measure = [&](const char* kind, potrina::DirectPainting* painting, QWindow* window) {
+    for (const Measured& m : measured) {
+      const std::size_t alone = cases.size();
+      for (const auto& [ground, suffix] : grounds) {
+        actions.push_back(std::make_unique<Action>(size, m.tool, m.path, ground, painting, window));
+        names.push_back(std::string(kind) + m.name + suffix);
+        Action* action = actions.back().get();
+        Case c{names.back().c_str(), [action] { action->Run(); }};
+        c.untimed = [action, ground] {
+          if (ground == Ground::Desktop) action->BackToTheDesktop();
+          EvictCaches();
+        };
+        if (ground != Ground::None) compared.push_back({alone, cases.size()});
+        cases.push_back(std::move(c));
+      }
+    }
+  };
+  measure("action: ", nullptr, nullptr);
+  Action& strokeKept = *actions[4];
   cases.push_back({"Ctrl+Z then Ctrl+Y of the long stroke (pixels swapped)", [&] { strokeKept.UndoRedo(); }});
-  // The same two as the user sees them, on a full-screen window.
+  // The same as the user sees them, on a full-screen window.
   QWindow window;
   window.setFlags(Qt::FramelessWindowHint);
   window.setGeometry(QRect(QPoint(0, 0), size));
@@ -263,19 +324,9 @@ int main(int argc, char* argv[]) {
   exposing.start();
   while (!window.isExposed() && exposing.elapsed() < 5000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  std::vector<std::unique_ptr<ShownAction>> shown;
-  for (const auto& [tool, path] :
-       {std::pair<potrina::TShiftState, std::vector<QPoint>>{potrina::ssAlt | potrina::ssLeft, wholeScreen},
-        std::pair<potrina::TShiftState, std::vector<QPoint>>{potrina::ssLeft, longStroke}})
-    for (const bool kept : {false, true})
-      shown.push_back(std::make_unique<ShownAction>(*platform.painting, window, tool, path, kept));
-  cases.push_back({"action shown: rectangle, whole screen, 50 moves", [&] { shown[0]->Run(); }});
-  cases.push_back(
-      {"action shown: rectangle, whole screen, 50 moves, with its history", [&] { shown[1]->Run(); }});
-  cases.push_back({"action shown: long stroke, 40 screen heights", [&] { shown[2]->Run(); }});
-  cases.push_back(
-      {"action shown: long stroke, 40 screen heights, with its history", [&] { shown[3]->Run(); }});
-  cases.push_back({"Ctrl+Z then Ctrl+Y of the long stroke, shown", [&] { shown[3]->UndoRedo(); }});
+  measure("action shown: ", platform.painting.get(), &window);
+  Action& strokeShown = *actions[actions.size() - std::size(measured) * std::size(grounds) + 4];
+  cases.push_back({"Ctrl+Z then Ctrl+Y of the long stroke, shown", [&] { strokeShown.UndoRedo(); }});
 
   // A second argument runs only the measures whose name holds it (for a profiler).
   const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
@@ -284,6 +335,12 @@ int main(int argc, char* argv[]) {
     const Spread ms = Milliseconds(c, repetitions);
     std::printf("%s\t%dx%d\t%.3f\t%.3f\t%.3f\n", c.name, size.width(), size.height(), ms.median, ms.min,
                 ms.max);
+  }
+  for (const auto& [alone, kept] : compared) {
+    if (!QString::fromUtf8(cases[kept].name).contains(only)) continue;
+    const Spread more = PercentMore(cases[alone], cases[kept], repetitions);
+    std::printf("history's cost, %% of the %s\t%dx%d\t%.1f\t%.1f\t%.1f\n", cases[kept].name, size.width(),
+                size.height(), more.median, more.min, more.max);
   }
   // What each format costs on disk, for the screen as it is: a plain desktop packs far better than a photo.
   for (const char* extension : {"jpg", "bmp", "png"}) {

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace potrina {
@@ -101,20 +104,42 @@ void Canvas::Changing(const QRect& area) const {
   if (BeforeChange && !clipped.isEmpty()) BeforeChange(clipped);
 }
 
+namespace {
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a / b - (a % b != 0 && a < 0);
+}
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
+  return a / b + (a % b != 0 && a > 0);
+}
+
+}  // namespace
+
 void Canvas::ChangingAlong(std::span<const QPoint> path, Outline outline, int grow) const {
   if (!BeforeChange || path.empty()) return;
-  constexpr double kPiece = 16.0;
+  // Pieces this long along either axis, so that a slanted segment's rectangles hug it. Whole numbers:
+  // this runs for every pointer move.
+  constexpr std::int64_t kPiece = 16;
   const std::size_t ends = outline == Outline::Closed ? path.size() : path.size() - 1;
   if (ends == 0) Changing(QRect(path.front(), path.front()).adjusted(-grow, -grow, grow, grow));
   for (std::size_t i = 0; i < ends; ++i) {
-    const QPointF from = path[i];
-    const QPointF to = path[(i + 1) % path.size()];
-    const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
-    const int pieces = std::max(1, int(std::ceil(length / kPiece)));
-    for (int k = 0; k < pieces; ++k) {
-      const QPointF a = from + (to - from) * (double(k) / pieces);
-      const QPointF b = from + (to - from) * (double(k + 1) / pieces);
-      Changing(QRectF(a, b).normalized().toAlignedRect().adjusted(-grow, -grow, grow, grow));
+    const QPoint from = path[i];
+    const QPoint to = path[(i + 1) % path.size()];
+    const std::int64_t dx = std::int64_t(to.x()) - from.x();
+    const std::int64_t dy = std::int64_t(to.y()) - from.y();
+    const std::int64_t pieces =
+        std::max<std::int64_t>(1, CeilDiv(std::max(std::abs(dx), std::abs(dy)), kPiece));
+    for (std::int64_t k = 0; k < pieces; ++k) {
+      // The piece's ends, at fractions k/pieces and (k+1)/pieces, rounded outwards.
+      const auto span = [&](int origin, std::int64_t d) {
+        const std::int64_t a = d * k, b = d * (k + 1);
+        return std::pair<std::int64_t, std::int64_t>(origin + FloorDiv(std::min(a, b), pieces),
+                                                     origin + CeilDiv(std::max(a, b), pieces));
+      };
+      const auto [left, right] = span(from.x(), dx);
+      const auto [top, bottom] = span(from.y(), dy);
+      Changing(QRect(QPoint(int(left - grow), int(top - grow)),
+                     QPoint(int(right - 1 + grow), int(bottom - 1 + grow))));
     }
   }
 }
@@ -148,7 +173,7 @@ void Canvas::LineTo(int x, int y) {
 
   const std::array<QPoint, 2> path{from, to};
   // Round or flat ends and round joins reach half the width from the path.
-  ChangingAlong(path, Outline::Open, DrawingWidth() / 2 + 2);
+  ChangingAlong(path, Outline::Open, DrawingWidth() / 2 + 1);
   QPainter painter;
   if (BeginFigure(painter, Outline::Open)) {
     painter.drawLine(from, to);

@@ -34,11 +34,36 @@ QRect TileArea(QSize size, std::uint32_t tile) {
   return QRect(x, y, std::min(kTile, size.width() - x), std::min(kTile, size.height() - y));
 }
 
-bool SameAsKept(const QImage& picture, const QRect& area, const std::uint32_t* kept) {
+// A tile's pixels wherever they lie: the picture's rows, or a kept tile's kTile apart.
+struct TilePixels {
+  std::uint32_t* first;
+  std::size_t stride;  // in pixels
+  std::uint32_t* Row(int r) const { return first + std::size_t(r) * stride; }
+};
+
+// To read only: a picture shared with another holder stays as it is.
+TilePixels InPicture(const QImage& picture, QPoint at) {
+  return {const_cast<std::uint32_t*>(Row(picture, at.y())) + at.x(), std::size_t(picture.bytesPerLine()) / 4};
+}
+TilePixels InPicture(QImage& picture, QPoint at) {
+  return {Row(picture, at.y()) + at.x(), std::size_t(picture.bytesPerLine()) / 4};
+}
+TilePixels Kept(std::uint32_t* tile) {
+  return {tile, std::size_t(kTile)};
+}
+
+void Copy(TilePixels from, TilePixels to, QSize area) {
+  // A whole row of a tile is a copy of known size the compiler writes out.
+  if (area.width() == kTile)
+    for (int r = 0; r < area.height(); ++r) std::memcpy(to.Row(r), from.Row(r), kTile * 4);
+  else
+    for (int r = 0; r < area.height(); ++r)
+      std::memcpy(to.Row(r), from.Row(r), std::size_t(area.width()) * 4);
+}
+
+bool Same(TilePixels a, TilePixels b, QSize area) {
   for (int r = 0; r < area.height(); ++r)
-    if (std::memcmp(Row(picture, area.y() + r) + area.x(), kept + r * kTile, std::size_t(area.width()) * 4) !=
-        0)
-      return false;
+    if (std::memcmp(a.Row(r), b.Row(r), std::size_t(area.width()) * 4) != 0) return false;
   return true;
 }
 
@@ -79,7 +104,7 @@ void SurfaceHistory::TileChunks::Release(std::vector<Chunk>& spare, std::size_t 
 }
 
 std::size_t SurfaceHistory::BytesOf(const Step& step) {
-  return step.tiles.size() * kTileBytes;
+  return (step.tiles.size() + step.referenced.size()) * kTileBytes;
 }
 
 std::size_t SurfaceHistory::SpareLimit() const {
@@ -96,9 +121,35 @@ void SurfaceHistory::Begin() {
 
 // Emptied; its chunks wait for the next action, which writes into pages already in place.
 void SurfaceHistory::ForgetCurrent() {
-  for (const std::uint32_t tile : current_.tiles) kept_[tile] = 0;
+  for (const std::uint32_t tile : current_.tiles) marks_[tile] &= std::uint8_t(~kKept);
+  for (const std::uint32_t tile : current_.referenced) marks_[tile] &= std::uint8_t(~kKept);
   current_.tiles.clear();
+  current_.referenced.clear();
   current_.pixels.Release(spare_, SpareLimit());
+}
+
+void SurfaceHistory::Mark(std::uint32_t tile, std::uint8_t mark) {
+  if (mark == kPlain && !(marks_[tile] & kPlain)) ++plainTiles_;
+  marks_[tile] |= mark;
+}
+
+void SurfaceHistory::Unmark(std::uint32_t tile, std::uint8_t mark) {
+  if (mark == kPlain && (marks_[tile] & kPlain)) --plainTiles_;
+  marks_[tile] &= std::uint8_t(~mark);
+}
+
+void SurfaceHistory::ForgetReference() {
+  std::fill(marks_.begin(), marks_.end(), std::uint8_t(0));
+  plainTiles_ = 0;
+  reference_ = QImage();
+}
+
+// A reference no tile and no step refers to is a whole picture held for nothing.
+void SurfaceHistory::ReleaseUnusedReference() {
+  if (reference_.isNull() || plainTiles_ > 0 || !current_.referenced.empty()) return;
+  for (const Step& step : steps_)
+    if (!step.referenced.empty()) return;
+  reference_ = QImage();
 }
 
 void SurfaceHistory::Keep(const QImage& picture, const QRect& area, Change change) {
@@ -108,37 +159,35 @@ void SurfaceHistory::Keep(const QImage& picture, const QRect& area, Change chang
   if (clipped.isEmpty()) return;
   if (picture.depth() != 32) return Overflow();
   const QSize size = picture.size();
-  const int columns = TileColumns(size);
-  if (current_.tiles.empty()) {
-    current_.size = size;
-    const std::size_t tiles = std::size_t(columns) * std::size_t((size.height() + kTile - 1) / kTile);
-    if (kept_.size() != tiles) kept_.assign(tiles, 0);
-  } else if (size != current_.size) {
-    return Overflow();
+  if (size != marksSize_) {
+    // A picture of another size within the action: what it kept belongs to no picture there is.
+    if (ActionChangedAnything()) return Overflow();
+    Clear();
+    marksSize_ = size;
+    marks_.assign(std::size_t(TileColumns(size)) * std::size_t((size.height() + kTile - 1) / kTile), 0);
   }
+  if (!ActionChangedAnything()) current_.size = size;
+  const int columns = TileColumns(size);
   const int firstColumn = clipped.left() / kTile;
   const int lastColumn = clipped.right() / kTile;
-  const uchar* bits = picture.constBits();
-  const std::size_t stride = std::size_t(picture.bytesPerLine());
   for (int tileRow = clipped.top() / kTile; tileRow <= clipped.bottom() / kTile; ++tileRow) {
     const int y = tileRow * kTile;
     const int rows = std::min(kTile, size.height() - y);
-    const uchar* rowStart = bits + std::size_t(y) * stride;
     for (int column = firstColumn; column <= lastColumn; ++column) {
       const std::uint32_t tile = std::uint32_t(tileRow) * std::uint32_t(columns) + std::uint32_t(column);
-      if (kept_[tile]) continue;
-      kept_[tile] = 1;
-      current_.tiles.push_back(tile);
-      std::uint32_t* to = current_.pixels.Add(spare_);
-      const int x = column * kTile;
-      const uchar* from = rowStart + std::size_t(x) * 4;
-      if (rows == kTile && x + kTile <= size.width()) {
-        for (int r = 0; r < kTile; ++r)
-          std::memcpy(to + r * kTile, from + std::size_t(r) * stride, kTile * 4);
+      std::uint8_t& mark = marks_[tile];
+      if (mark & kKept) continue;
+      if (mark & kPlain) {
+        // The reference holds what it was.
+        --plainTiles_;
+        current_.referenced.push_back(tile);
       } else {
-        const std::size_t width = std::size_t(std::min(kTile, size.width() - x)) * 4;
-        for (int r = 0; r < rows; ++r) std::memcpy(to + r * kTile, from + std::size_t(r) * stride, width);
+        current_.tiles.push_back(tile);
+        const int x = column * kTile;
+        Copy(InPicture(picture, QPoint(x, y)), Kept(current_.pixels.Add(spare_)),
+             QSize(std::min(kTile, size.width() - x), rows));
       }
+      mark = kKept;
       bytes_ += kTileBytes;
     }
     // What could be redone goes first: it goes anyway if this action changes anything.
@@ -149,12 +198,9 @@ void SurfaceHistory::Keep(const QImage& picture, const QRect& area, Change chang
 }
 
 void SurfaceHistory::Overflow() {
-  // Nothing older can be brought back either: this action's pixels would be missing in between.
-  bytes_ = 0;
-  for (Step& step : steps_) step.pixels.Release(spare_, SpareLimit());
-  steps_.clear();
-  done_ = 0;
-  ForgetCurrent();
+  // Nothing older can be brought back either: this action's pixels would be missing in between. And
+  // what it draws from now on is kept nowhere, so no tile is known to be the reference's.
+  Clear();
   overflowed_ = true;
 }
 
@@ -165,55 +211,89 @@ void SurfaceHistory::End(const QImage& picture) {
     overflowed_ = false;
     return;
   }
-  bytes_ -= current_.tiles.size() * kTileBytes;
+  bytes_ -= (current_.tiles.size() + current_.referenced.size()) * kTileBytes;
   Step step;
   step.size = current_.size;
   if (!compareAtEnd_) {
     // The step is what the action kept, where it kept it.
+    for (const std::uint32_t tile : current_.tiles) marks_[tile] = 0;
+    for (const std::uint32_t tile : current_.referenced) marks_[tile] = 0;
     step.tiles = std::move(current_.tiles);
     step.pixels = std::move(current_.pixels);
+    step.referenced = std::move(current_.referenced);
     current_.tiles.clear();
+    current_.referenced.clear();
     current_.pixels = TileChunks();
-    for (const std::uint32_t tile : step.tiles) kept_[tile] = 0;
   } else {
     // Tiles a band passed over and left as they were are no part of the step.
     for (std::size_t i = 0; i < current_.tiles.size(); ++i) {
       const std::uint32_t tile = current_.tiles[i];
-      if (SameAsKept(picture, TileArea(current_.size, tile), current_.pixels.Tile(i))) continue;
+      const QRect area = TileArea(current_.size, tile);
+      if (Same(InPicture(picture, area.topLeft()), Kept(current_.pixels.Tile(i)), area.size())) continue;
       step.tiles.push_back(tile);
       std::memcpy(step.pixels.Add(spare_), current_.pixels.Tile(i), kTilePixels * 4);
     }
+    for (const std::uint32_t tile : current_.referenced) {
+      const QRect area = TileArea(current_.size, tile);
+      if (Same(InPicture(picture, area.topLeft()), InPicture(std::as_const(reference_), area.topLeft()),
+               area.size()))
+        Mark(tile, kPlain);
+      else
+        step.referenced.push_back(tile);
+    }
     ForgetCurrent();
   }
-  if (step.tiles.empty()) return;
-  step.pixels.Trim(spare_, SpareLimit());
-  // A change of its own: what could be redone is gone.
-  DropRedo();
-  bytes_ += BytesOf(step);
-  steps_.push_back(std::move(step));
-  done_ = steps_.size();
-  while (steps_.size() > maxSteps_) DropOldest();
-  while (bytes_ > budget_ && done_ > 1) DropOldest();
-  if (bytes_ > budget_) Clear();
+  if (!step.tiles.empty() || !step.referenced.empty()) {
+    step.pixels.Trim(spare_, SpareLimit());
+    // A change of its own: what could be redone is gone.
+    DropRedo();
+    bytes_ += BytesOf(step);
+    steps_.push_back(std::move(step));
+    done_ = steps_.size();
+    while (steps_.size() > maxSteps_) DropOldest();
+    while (bytes_ > budget_ && done_ > 1) DropOldest();
+    if (bytes_ > budget_) Clear();
+  }
+  ReleaseUnusedReference();
 }
 
-QRegion SurfaceHistory::Swap(Step& step, QImage& picture) const {
+QRegion SurfaceHistory::Swap(Step& step, QImage& picture, bool undo) {
   // A step of a picture of another size has nowhere to go.
-  if (picture.size() != step.size || picture.depth() != 32) return {};
+  if (picture.size() != step.size || picture.depth() != 32 || marksSize_ != step.size) return {};
+  if (!step.referenced.empty() && reference_.size() != step.size) return {};
   // What changed, in blocks, so that the repaint is a few rectangles rather than one per tile.
   const int blockColumns = (picture.width() + kReportSize.width() - 1) / kReportSize.width();
   const int blockRows = (picture.height() + kReportSize.height() - 1) / kReportSize.height();
   std::vector<bool> touched(std::size_t(blockColumns) * std::size_t(blockRows), false);
-  for (std::size_t i = 0; i < step.tiles.size(); ++i) {
-    const QRect area = TileArea(step.size, step.tiles[i]);
-    std::uint32_t* kept = step.pixels.Tile(i);
-    for (int r = 0; r < area.height(); ++r) {
-      std::uint32_t* row = Row(picture, area.y() + r) + area.x();
-      std::swap_ranges(row, row + area.width(), kept + r * kTile);
-    }
+  const auto touch = [&](const QRect& area) {
     touched[std::size_t(area.y() / kReportSize.height()) * std::size_t(blockColumns) +
             std::size_t(area.x() / kReportSize.width())] = true;
+  };
+  for (std::size_t i = 0; i < step.tiles.size(); ++i) {
+    const QRect area = TileArea(step.size, step.tiles[i]);
+    const TilePixels shown = InPicture(picture, area.topLeft());
+    const TilePixels kept = Kept(step.pixels.Tile(i));
+    for (int r = 0; r < area.height(); ++r)
+      std::swap_ranges(shown.Row(r), shown.Row(r) + area.width(), kept.Row(r));
+    // Whatever it holds now, it is not known to be the reference's.
+    Unmark(step.tiles[i], kPlain);
+    touch(area);
   }
+  for (std::size_t i = 0; i < step.referenced.size(); ++i) {
+    const std::uint32_t tile = step.referenced[i];
+    const QRect area = TileArea(step.size, tile);
+    if (undo) {
+      Copy(InPicture(picture, area.topLeft()), Kept(step.undone.Add(spare_)), area.size());
+      Copy(InPicture(std::as_const(reference_), area.topLeft()), InPicture(picture, area.topLeft()),
+           area.size());
+      Mark(tile, kPlain);
+    } else {
+      Copy(Kept(step.undone.Tile(i)), InPicture(picture, area.topLeft()), area.size());
+      Unmark(tile, kPlain);
+    }
+    touch(area);
+  }
+  if (!undo) step.undone.Release(spare_, SpareLimit());
   // Runs along each row of blocks: sorted and banded, as a region is made of.
   std::vector<QRect> runs;
   for (int by = 0; by < blockRows; ++by)
@@ -236,12 +316,12 @@ QRegion SurfaceHistory::Swap(Step& step, QImage& picture) const {
 QRegion SurfaceHistory::Undo(QImage& picture) {
   if (!CanUndo() || (open_ && ActionChangedAnything())) return {};
   --done_;
-  return Swap(steps_[done_], picture);
+  return Swap(steps_[done_], picture, true);
 }
 
 QRegion SurfaceHistory::Redo(QImage& picture) {
   if (!CanRedo() || (open_ && ActionChangedAnything())) return {};
-  return Swap(steps_[done_++], picture);
+  return Swap(steps_[done_++], picture, false);
 }
 
 void SurfaceHistory::DropRedo() {
@@ -251,23 +331,42 @@ void SurfaceHistory::DropRedo() {
 void SurfaceHistory::DropNewest() {
   bytes_ -= BytesOf(steps_.back());
   steps_.back().pixels.Release(spare_, SpareLimit());
+  steps_.back().undone.Release(spare_, SpareLimit());
   steps_.pop_back();
 }
 
 void SurfaceHistory::DropOldest() {
   bytes_ -= BytesOf(steps_.front());
   steps_.front().pixels.Release(spare_, SpareLimit());
+  steps_.front().undone.Release(spare_, SpareLimit());
   steps_.pop_front();
   if (done_ > 0) --done_;
 }
 
 void SurfaceHistory::Clear() {
-  for (Step& step : steps_) step.pixels.Release(spare_, SpareLimit());
+  for (Step& step : steps_) {
+    step.pixels.Release(spare_, SpareLimit());
+    step.undone.Release(spare_, SpareLimit());
+  }
   steps_.clear();
   done_ = 0;
   bytes_ = 0;
   // The open action keeps its later changes afresh, against the picture as it is now.
   ForgetCurrent();
+  ForgetReference();
+}
+
+void SurfaceHistory::ClearTo(const QImage& picture, const QImage& reference) {
+  Clear();
+  // A reference sharing the picture's memory would have every later drawing copy the picture first.
+  if (picture.size() != reference.size() || picture.format() != reference.format() || picture.depth() != 32 ||
+      picture.isNull() || picture.constBits() == reference.constBits())
+    return;
+  reference_ = reference;
+  marksSize_ = picture.size();
+  marks_.assign(std::size_t(TileColumns(marksSize_)) * std::size_t((marksSize_.height() + kTile - 1) / kTile),
+                kPlain);
+  plainTiles_ = marks_.size();
 }
 
 SurfaceHistory::Change ChangeMadeBy(const Canvas& canvas) {

@@ -19,6 +19,10 @@ namespace potrina {
 // whole screen, and few enough that keeping a long stroke costs a few copies per tile. The steps stay
 // within a memory budget and a step count, the oldest going first. A step that cannot be kept whole ends
 // the history: a partial one would bring back pixels of a later state. The picture is 32 bits per pixel.
+//
+// Most of what a user draws lands on the desktop as it was grabbed. While the picture is known to be
+// a plain copy of that grab, a tile the action changes first is not copied: the grab holds its pixels.
+// That keeps a stroke's history to a little bookkeeping, the cost that matters at the pointer's pace.
 class SurfaceHistory {
  public:
   static constexpr std::size_t kDefaultBudget = std::size_t(64) << 20;
@@ -36,7 +40,9 @@ class SurfaceHistory {
   void End(const QImage& picture);
   bool InAction() const { return open_; }
   // Whether the open action has kept anything yet.
-  bool ActionChangedAnything() const { return !current_.tiles.empty() || overflowed_; }
+  bool ActionChangedAnything() const {
+    return !current_.tiles.empty() || !current_.referenced.empty() || overflowed_;
+  }
 
   // How a writing may change the picture.
   enum class Change {
@@ -61,6 +67,9 @@ class SurfaceHistory {
 
   // The picture changed in a way no step holds: nothing before it can be brought back.
   void Clear();
+  // The same, and the picture is now, pixel for pixel, `reference`: until a tile changes, the reference
+  // holds its pixels. The reference is held as it is now, whatever the caller later does with its own.
+  void ClearTo(const QImage& picture, const QImage& reference);
 
   // What the steps hold, in bytes, the open action's included.
   std::size_t Bytes() const { return bytes_; }
@@ -77,7 +86,9 @@ class SurfaceHistory {
 
     // Room for one more tile, from `spare` where it holds a chunk.
     std::uint32_t* Add(std::vector<Chunk>& spare);
-    std::uint32_t* Tile(std::size_t i) { return chunks_[i / kChunkTiles].get() + (i % kChunkTiles) * kTilePixels; }
+    std::uint32_t* Tile(std::size_t i) {
+      return chunks_[i / kChunkTiles].get() + (i % kChunkTiles) * kTilePixels;
+    }
     const std::uint32_t* Tile(std::size_t i) const {
       return chunks_[i / kChunkTiles].get() + (i % kChunkTiles) * kTilePixels;
     }
@@ -99,13 +110,22 @@ class SurfaceHistory {
     QSize size;  // of the picture the tiles belong to
     std::vector<std::uint32_t> tiles;
     TileChunks pixels;
+    // Tiles that held the reference's pixels before the action, and, while the step is undone, what
+    // the action made of them. They are counted in full, so that an undo never passes the budget.
+    std::vector<std::uint32_t> referenced;
+    TileChunks undone;
   };
-  QRegion Swap(Step& step, QImage& picture) const;
+  QRegion Swap(Step& step, QImage& picture, bool undo);
   void DropRedo();
   void DropNewest();
   void DropOldest();
   void Overflow();
   void ForgetCurrent();
+  // No tile is known to be the reference's any more.
+  void ForgetReference();
+  void ReleaseUnusedReference();
+  void Unmark(std::uint32_t tile, std::uint8_t mark);
+  void Mark(std::uint32_t tile, std::uint8_t mark);
   static std::size_t BytesOf(const Step& step);
   // How many chunks of dropped steps wait for later actions.
   std::size_t SpareLimit() const;
@@ -118,8 +138,13 @@ class SurfaceHistory {
   // Steps before this index are done (can be undone); the rest can be redone.
   std::size_t done_ = 0;
   Step current_;
-  // Tiles the open action has kept, by tile number.
-  std::vector<std::uint8_t> kept_;
+  // By tile number: kept by the open action, and known to hold the reference's pixels.
+  static constexpr std::uint8_t kKept = 1;
+  static constexpr std::uint8_t kPlain = 2;
+  std::vector<std::uint8_t> marks_;
+  QSize marksSize_;
+  std::size_t plainTiles_ = 0;
+  QImage reference_;
   bool open_ = false;
   // The open action outgrew the budget: at its end nothing is left to take back.
   bool overflowed_ = false;

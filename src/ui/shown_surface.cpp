@@ -41,7 +41,7 @@ void ShownSurface::NewBackground(QImage& background) {
   if (copy.isNull()) return;
   picture_ = std::exchange(background, std::move(copy));
   showsBackground_ = true;
-  history_.Clear();
+  history_.ClearTo(picture_, background);
 }
 
 void ShownSurface::ShowBackground(const QImage& background, const QRect& area) {

@@ -5,7 +5,10 @@
 #include <limits>
 
 #include <QPainter>
+#include <QRegion>
 #include <array>
+#include <cmath>
+#include <numbers>
 #include <random>
 #include <string>
 #include <tuple>
@@ -130,6 +133,27 @@ TEST_P(CanvasFigureTest, DrawsOnlyInsideTheAreaItReports) {
   EXPECT_TRUE(figureBox.contains(s.reported));
 }
 
+// Whatever keeps the pixels a drawing is about to change (the undo history) must hear of each one first.
+QRegion Unannounced(const QImage& before, const QImage& after, const QRegion& announced) {
+  QRegion missed;
+  for (int y = 0; y < before.height(); ++y)
+    for (int x = 0; x < before.width(); ++x)
+      if (before.pixel(x, y) != after.pixel(x, y) && !announced.contains(QPoint(x, y)))
+        missed += QRect(x, y, 1, 1);
+  return missed;
+}
+
+TEST_P(CanvasFigureTest, EveryPixelItChangesIsAnnouncedBeforehand) {
+  const FigureCase c = Case();
+  const QImage start = NoiseImage();
+  Surface s(start);
+  QRegion announced;
+  s.canvas.BeforeChange = [&](const QRect& area) { announced += area; };
+  SetPen(s.canvas, c, c.mode);
+  DrawFigure(s.canvas, c.figure, kA, kP);
+  EXPECT_TRUE(Unannounced(start, s.image, announced).isEmpty());
+}
+
 TEST_P(CanvasFigureTest, RasterModeProperty) {
   const FigureCase c = Case();
   const QImage start = NoiseImage();
@@ -171,6 +195,27 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(psSolid, psDash, psDot, psDashDot, psDashDotDot),
                        ::testing::Values(pmCopy, pmMaskNotPen, pmXor)),
     FigureCaseName);
+
+// Lines at every slant, with ends beyond each edge, where rounding a piece's ends goes either way.
+TEST(CanvasLines, EveryPixelOfAnySlantIsAnnouncedBeforehand) {
+  const QImage start = NoiseImage();
+  const QPoint centre(kSize / 2, kSize / 2);
+  for (const int width : {1, 2, 3, 4, 5, 9, 12, 25})
+    for (int degrees = 0; degrees < 360; degrees += 3) {
+      const double angle = degrees * std::numbers::pi / 180;
+      const QPoint reach(int(std::lround(std::cos(angle) * 110)), int(std::lround(std::sin(angle) * 110)));
+      Surface s(start);
+      QRegion announced;
+      s.canvas.BeforeChange = [&](const QRect& area) { announced += area; };
+      s.canvas.Pen.Width = width;
+      s.canvas.Pen.Color = kPenColor;
+      s.canvas.MoveTo(centre.x() - reach.x(), centre.y() - reach.y());
+      s.canvas.LineTo(centre.x() + reach.x(), centre.y() + reach.y());
+      s.canvas.LineTo(centre.x() + reach.y() / 3, centre.y() - reach.x() / 3);
+      EXPECT_TRUE(Unannounced(start, s.image, announced).isEmpty())
+          << "width " << width << ", " << degrees << "°";
+    }
+}
 
 QRgb Complement(TColor value) {
   const QColor c = ToQColor(~value & 0xFFFFFF);
