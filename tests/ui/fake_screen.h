@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "core/screen.h"
+#include "fake_display.h"
 
 namespace potrina::test {
 
@@ -20,10 +21,13 @@ class FakeScreen final : public Screen {
     image.fill(Qt::black);
     QPainter painter(&image);
     painter.drawImage(QPoint(0, 0), desktop, area);
-    return image;
+    painter.end();
+    return display ? display->Share(image) : image;
   }
 
   QImage desktop;
+  // Where set, grabs lie in memory this display reads in place, as the X server's shared memory does.
+  FakeDisplay* display = nullptr;
   int depth = 24;
   int grabs = 0;
 };

@@ -14,6 +14,13 @@ void OverlayTestBase::PrepareRun() {
       std::make_unique<FakeScreen>(PatternDesktop(screen->geometry().size() * screen->devicePixelRatio()));
   screen_ = fake.get();
   platform_.screen = std::move(fake);
+  platform_.painting.reset();
+}
+
+void OverlayTestBase::ShowByTheDisplay() {
+  auto display = std::make_unique<FakeDisplay>(QImage(screen_->desktop.size(), QImage::Format_RGB32));
+  screen_->display = display.get();
+  platform_.painting = std::move(display);
 }
 
 void OverlayTestBase::StartOverlay() {
@@ -43,6 +50,7 @@ void OverlayTestBase::EndRun() {
   block_ = nullptr;
   overlay_ = nullptr;
   session_.reset();
+  platform_.painting.reset();
   errors_.reset();
   folder_.reset();
 }

@@ -26,6 +26,9 @@ class OverlayTestBase : public QObject {
   // All three, as the program starts.
   void StartWholeRun();
   void EndRun();
+  // Before StartOverlay: the overlay shows its picture by the display's own means, and grabs lie in
+  // memory the display reads, as on X11.
+  void ShowByTheDisplay();
 
   std::unique_ptr<TemporaryCurrentFolder> folder_;
   std::unique_ptr<ErrorBoxRecorder> errors_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/canvas.h"
+#include "fake_display.h"
 #include "fake_screen.h"
 #include "test_cases.h"
 #include "ui/shown_surface.h"
@@ -14,37 +15,6 @@ using namespace potrina::test;
 namespace {
 
 constexpr QSize kSize(320, 200);
-
-// A display that keeps what it was shown in a picture of its own, as a screen would, and knows the
-// pictures it made as shared ones.
-class FakeDisplay final : public DirectPainting {
- public:
-  QImage NewPicture(QSize size) override { return Share(QImage(size, QImage::Format_RGB32)); }
-  void Show(QWindow*, const QImage& picture, const QRect& area) override {
-    QPainter(&screen).drawImage(area.topLeft(), picture, area);
-    unread_ = true;
-  }
-  bool Shares(const QImage& picture) const override {
-    return std::find(made_.begin(), made_.end(), Serial(picture)) != made_.end();
-  }
-  // As if the display had written the picture where it reads.
-  QImage Share(QImage picture) {
-    made_.push_back(Serial(picture));
-    return picture;
-  }
-  void AwaitReads() override {
-    if (std::exchange(unread_, false)) ++roundTrips;
-  }
-
-  QImage screen = PatternDesktop(kSize, 9);
-  int roundTrips = 0;
-
- private:
-  // A picture's own number, which no later one takes, whatever memory it gets.
-  static qint64 Serial(const QImage& picture) { return picture.cacheKey() >> 32; }
-  std::vector<qint64> made_;
-  bool unread_ = false;
-};
 
 // The smallest window that shows a surface.
 class SurfaceWindow final : public QWidget {
@@ -84,7 +54,7 @@ class ShownSurfaceTest : public QObject {
 
  private slots:
   void hiddenTheSharedGrabBecomesThePictureAndTheBackgroundACopy() {
-    FakeDisplay display;
+    FakeDisplay display(PatternDesktop(kSize, 9));
     SurfaceWindow window(&display);
     QImage background = SharedGrab(display, kSize);
     const QImage grab = background;
@@ -107,7 +77,7 @@ class ShownSurfaceTest : public QObject {
     QFETCH(bool, shown);
     QFETCH(bool, shared);
     QFETCH(QSize, size);
-    FakeDisplay display;
+    FakeDisplay display(PatternDesktop(kSize, 9));
     SurfaceWindow window(&display);
     // Swapped once, so that the mark is set before the background that cannot be swapped.
     QImage first = SharedGrab(display, kSize);
@@ -126,7 +96,7 @@ class ShownSurfaceTest : public QObject {
   }
 
   void aDrawingClearsTheMarkAndTheRepaintThenRestoresTheBackground() {
-    FakeDisplay display;
+    FakeDisplay display(PatternDesktop(kSize, 9));
     SurfaceWindow window(&display);
     QImage background = SharedGrab(display, kSize);
     window.surface.NewBackground(background);
@@ -138,7 +108,7 @@ class ShownSurfaceTest : public QObject {
   }
 
   void aFlushSendsStrokesNotPaintedYetSoThatAGrabSeesThem() {
-    FakeDisplay display;
+    FakeDisplay display(PatternDesktop(kSize, 9));
     SurfaceWindow window(&display);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -158,7 +128,7 @@ class ShownSurfaceTest : public QObject {
   }
 
   void writingAPictureTheDisplayMayStillReadWaitsForItOnce() {
-    FakeDisplay display;
+    FakeDisplay display(PatternDesktop(kSize, 9));
     SurfaceWindow window(&display);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

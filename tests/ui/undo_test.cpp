@@ -111,15 +111,26 @@ class UndoTest : public OverlayTestBase {
   void init() { PrepareRun(); }
   void cleanup() { EndRun(); }
 
+  // Shown by the display, the picture starts as the grab itself, and the history takes the pixels of
+  // what was not drawn on yet from the grab.
   void eachActionIsTakenBackAndDoneAgainExactly_data() {
     QTest::addColumn<int>("action");
-    for (std::size_t i = 0; i < Actions().size(); ++i) QTest::newRow(Actions()[i].name) << int(i);
+    QTest::addColumn<bool>("byTheDisplay");
+    for (const bool byTheDisplay : {false, true})
+      for (std::size_t i = 0; i < Actions().size(); ++i)
+        QTest::newRow(qPrintable(QString::fromUtf8(Actions()[i].name) +
+                                 (byTheDisplay ? QStringLiteral(", shown by the display") : QString())))
+            << int(i) << byTheDisplay;
   }
   void eachActionIsTakenBackAndDoneAgainExactly() {
     QFETCH(int, action);
+    QFETCH(bool, byTheDisplay);
     const Action& a = Actions()[std::size_t(action)];
     if (a.large) screen_->desktop = PatternDesktop(k4K);
+    if (byTheDisplay) ShowByTheDisplay();
     StartOverlay();
+    // On the grab as it came, or drawn on by the toolkit's repaint.
+    QCOMPARE(overlay_->Shown().ShowsBackground(), byTheDisplay);
     StartEraserBlock();
     block_->BringTo({90, 110});
     QTRY_COMPARE(block_->SurfaceGeometry().topLeft(), QPoint(90, 110));

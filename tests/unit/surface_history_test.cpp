@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace potrina {
 namespace {
@@ -18,24 +23,37 @@ QImage Picture(QSize size = QSize(640, 384)) {
 }
 
 // An action that fills the area, as the canvas would: told first, then drawn.
-void Fill(SurfaceHistory& history, QImage& picture, const QRect& area, QRgb colour = qRgb(255, 0, 255)) {
+void Fill(SurfaceHistory& history, QImage& picture, const QRect& area, QRgb colour = qRgb(255, 0, 255),
+          SurfaceHistory::Change change = SurfaceHistory::Change::Reversible) {
   history.Begin();
-  history.Keep(picture, area, SurfaceHistory::Change::Reversible);
+  history.Keep(picture, area, change);
   QPainter(&picture).fillRect(area, QColor::fromRgb(colour));
   history.End(picture);
 }
 
-TEST(SurfaceHistory, UndoAndRedoSwapTheStepsExactly) {
+// Whether the history starts on the picture as grabbed (its tiles taken from the grab, not copied) or
+// on one drawn on before; and whether the changes may come out as they were.
+class SurfaceHistorySwaps : public ::testing::TestWithParam<std::tuple<bool, SurfaceHistory::Change>> {};
+
+TEST_P(SurfaceHistorySwaps, UndoAndRedoSwapTheStepsExactly) {
+  const auto [onTheGrab, change] = GetParam();
   QImage picture = Picture();
+  const QImage grab = picture.copy();
   SurfaceHistory history;
+  if (onTheGrab) history.ClearTo(picture, grab);
   std::vector<QImage> states{picture.copy()};
-  for (const QRect area : {QRect(3, 5, 200, 7), QRect(100, 0, 1, 300), QRect(630, 370, 40, 40)}) {
-    Fill(history, picture, area);
+  // Overlapping, and the last two over some of the same tiles.
+  for (const QRect area :
+       {QRect(3, 5, 200, 7), QRect(100, 0, 1, 300), QRect(630, 370, 40, 40), QRect(600, 360, 40, 24)}) {
+    Fill(history, picture, area, qRgb(area.x() & 0xFF, 0, 255), change);
     states.push_back(picture.copy());
   }
+  // Every tile is counted as if copied: undone, the grab's tiles hold what the action made of them.
+  const std::size_t held = history.Bytes();
   for (std::size_t i = states.size() - 1; i > 0; --i) {
     EXPECT_FALSE(history.Undo(picture).isEmpty());
     EXPECT_TRUE(picture == states[i - 1]) << i;
+    EXPECT_EQ(history.Bytes(), held);
   }
   EXPECT_FALSE(history.CanUndo());
   EXPECT_TRUE(history.Undo(picture).isEmpty());
@@ -44,6 +62,81 @@ TEST(SurfaceHistory, UndoAndRedoSwapTheStepsExactly) {
     EXPECT_TRUE(picture == states[i]) << i;
   }
   EXPECT_FALSE(history.CanRedo());
+  // Back twice, then a new action over tiles an undo gave back to the grab.
+  history.Undo(picture);
+  history.Undo(picture);
+  Fill(history, picture, QRect(590, 350, 50, 34), qRgb(1, 2, 3), change);
+  const QImage last = picture.copy();
+  history.Undo(picture);
+  EXPECT_TRUE(picture == states[2]);
+  history.Redo(picture);
+  EXPECT_TRUE(picture == last);
+}
+
+INSTANTIATE_TEST_SUITE_P(GroundsAndChanges, SurfaceHistorySwaps,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(SurfaceHistory::Change::Lasting,
+                                                              SurfaceHistory::Change::Reversible)),
+                         [](const auto& info) {
+                           const bool lasting = std::get<1>(info.param) == SurfaceHistory::Change::Lasting;
+                           return std::string(std::get<0>(info.param) ? "OnTheGrab" : "OverDrawing") +
+                                  (lasting ? "Lasting" : "Reversible");
+                         });
+
+// Where the picture is not known to be the grab any more, its pixels are copied again: after an action
+// too large to keep, after a change outside any action, and whatever the caller did with its grab.
+TEST(SurfaceHistory, ATileIsTakenFromTheGrabOnlyWhileItIsTheGrabs) {
+  using Change = std::function<void(SurfaceHistory&, QImage&, QImage&)>;
+  const std::vector<std::pair<const char*, Change>> changes{
+      {"an action beyond the budget",
+       [](SurfaceHistory& history, QImage& picture, QImage&) {
+         history.Begin();
+         history.Keep(picture, picture.rect());
+         QPainter(&picture).fillRect(picture.rect(), Qt::darkGreen);
+         history.End(picture);
+         EXPECT_FALSE(history.CanUndo());
+       }},
+      {"a change outside any action",
+       [](SurfaceHistory& history, QImage& picture, QImage&) {
+         history.Clear();
+         QPainter(&picture).fillRect(picture.rect(), Qt::darkGreen);
+       }},
+      {"the caller's grab written afterwards",
+       [](SurfaceHistory& history, QImage& picture, QImage& grab) {
+         grab.fill(Qt::darkGreen);
+         Fill(history, picture, QRect(0, 0, 4 * kTile, 4 * kTile), qRgb(0, 100, 0));
+       }},
+  };
+  for (const auto& [name, change] : changes) {
+    QImage picture = Picture();
+    QImage grab = picture.copy();
+    SurfaceHistory history(8 * kTileBytes);
+    history.ClearTo(picture, grab);
+    change(history, picture, grab);
+    const QImage before = picture.copy();
+    Fill(history, picture, QRect(2 * kTile, 2 * kTile, kTile, kTile), qRgb(9, 9, 9));
+    ASSERT_TRUE(history.CanUndo()) << name;
+    history.Undo(picture);
+    EXPECT_TRUE(picture == before) << name;
+  }
+}
+
+// A band drawn and taken away over the grab's tiles is no step, and those tiles are the grab's again.
+TEST(SurfaceHistory, ABandTakenAwayLeavesTheTilesTheGrabs) {
+  QImage picture = Picture();
+  const QImage grab = picture.copy();
+  SurfaceHistory history;
+  history.ClearTo(picture, grab);
+  history.Begin();
+  history.Keep(picture, QRect(0, 0, 64, 64), SurfaceHistory::Change::Reversible);
+  QPainter(&picture).fillRect(QRect(0, 0, 64, 64), Qt::red);
+  QPainter(&picture).drawImage(QPoint(0, 0), grab, QRect(0, 0, 64, 64));
+  history.End(picture);
+  EXPECT_FALSE(history.CanUndo());
+  EXPECT_EQ(history.Bytes(), 0u);
+  Fill(history, picture, QRect(10, 10, 20, 20));
+  history.Undo(picture);
+  EXPECT_TRUE(picture == grab);
 }
 
 TEST(SurfaceHistory, ANewActionDropsWhatCouldBeRedoneAndAnUnchangedOneIsNoStep) {
