@@ -117,8 +117,8 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
 
 void Canvas::ChangingAlong(std::span<const QPoint> path, Outline outline, int grow) const {
   if (!BeforeChange || path.empty()) return;
-  // Pieces this long along either axis, so that a slanted segment's rectangles hug it. Whole numbers:
-  // this runs for every pointer move.
+  // Pieces at most this long along either axis, so that a slanted segment's rectangles hug it. In whole
+  // numbers: this runs at every pointer move, and must round outwards exactly.
   constexpr std::int64_t kPiece = 16;
   const std::size_t ends = outline == Outline::Closed ? path.size() : path.size() - 1;
   if (ends == 0) Changing(QRect(path.front(), path.front()).adjusted(-grow, -grow, grow, grow));
