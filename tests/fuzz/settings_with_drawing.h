@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QImage>
+#include <QPoint>
+#include <QRegion>
 #include <QString>
 
 #include "core/app_error.h"
@@ -13,8 +15,9 @@
 namespace potrina::fuzz {
 
 // A settings file of these bytes read as start-up reads it, then one stroke, one band, one ellipse and
-// one stamp drawn with what it gave: whatever the file holds, nothing overflows and nothing is drawn
-// outside the surface. False when the drawing went where it must not.
+// one stamp drawn with what it gave: whatever the file holds, nothing overflows, nothing is drawn
+// outside the surface, and no pixel changes that the undo history was not told of first. False when the
+// drawing went where it must not.
 inline bool LoadSettingsAndDraw(QByteArrayView bytes, const QString& path) {
   {
     QFile file(path);
@@ -36,8 +39,11 @@ inline bool LoadSettingsAndDraw(QByteArrayView bytes, const QString& path) {
   Canvas canvas(&surface);
   canvas.Brush.Style = bsClear;
   canvas.Font = font;
+  const QImage blank = surface.copy();
   bool inside = true;
   canvas.OnChanged = [&](const QRect& area) { inside = inside && surface.rect().contains(area); };
+  QRegion announced;
+  canvas.BeforeChange = [&](const QRect& area) { announced += area; };
   SetFinalPen(canvas.Pen, state);
   canvas.MoveTo(4, 4);
   canvas.LineTo(40, 20);
@@ -47,6 +53,9 @@ inline bool LoadSettingsAndDraw(QByteArrayView bytes, const QString& path) {
   canvas.Ellipse(3, 3, 44, 28);
   canvas.Font.Color = state.FFontColor;
   canvas.TextOut(2 + state.FShadowOffset % 64, 2, QStringLiteral("字A"));
+  for (int y = 0; y < surface.height(); ++y)
+    for (int x = 0; x < surface.width(); ++x)
+      if (surface.pixel(x, y) != blank.pixel(x, y) && !announced.contains(QPoint(x, y))) return false;
   return inside;
 }
 
