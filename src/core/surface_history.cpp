@@ -177,17 +177,18 @@ void SurfaceHistory::Keep(const QImage& picture, const QRect& area, Change chang
       const std::uint32_t tile = std::uint32_t(tileRow) * std::uint32_t(columns) + std::uint32_t(column);
       std::uint8_t& mark = marks_[tile];
       if (mark & kKept) continue;
-      if (mark & kPlain) {
-        // The reference holds what it was.
+      const bool plain = mark & kPlain;
+      mark = kKept;
+      if (plain) {
+        // The reference holds what it was; counted at the end, for what the action leaves changed.
         --plainTiles_;
         current_.referenced.push_back(tile);
-      } else {
-        current_.tiles.push_back(tile);
-        const int x = column * kTile;
-        Copy(InPicture(picture, QPoint(x, y)), Kept(current_.pixels.Add(spare_)),
-             QSize(std::min(kTile, size.width() - x), rows));
+        continue;
       }
-      mark = kKept;
+      current_.tiles.push_back(tile);
+      const int x = column * kTile;
+      Copy(InPicture(picture, QPoint(x, y)), Kept(current_.pixels.Add(spare_)),
+           QSize(std::min(kTile, size.width() - x), rows));
       bytes_ += kTileBytes;
     }
     // What could be redone goes first: it goes anyway if this action changes anything.
@@ -211,7 +212,7 @@ void SurfaceHistory::End(const QImage& picture) {
     overflowed_ = false;
     return;
   }
-  bytes_ -= (current_.tiles.size() + current_.referenced.size()) * kTileBytes;
+  bytes_ -= current_.tiles.size() * kTileBytes;
   Step step;
   step.size = current_.size;
   if (!compareAtEnd_) {
@@ -367,6 +368,16 @@ void SurfaceHistory::ClearTo(const QImage& picture, const QImage& reference) {
   marks_.assign(std::size_t(TileColumns(marksSize_)) * std::size_t((marksSize_.height() + kTile - 1) / kTile),
                 kPlain);
   plainTiles_ = marks_.size();
+}
+
+void SurfaceHistory::ShareReference(const QImage& picture) {
+  if (reference_.isNull() || picture.size() != reference_.size() || picture.format() != reference_.format() ||
+      picture.constBits() == reference_.constBits())
+    return;
+  const std::size_t rowBytes = std::size_t(picture.width()) * 4;
+  for (int y = 0; y < picture.height(); ++y)
+    if (std::memcmp(picture.constScanLine(y), reference_.constScanLine(y), rowBytes) != 0) return;
+  reference_ = picture;
 }
 
 SurfaceHistory::Change ChangeMadeBy(const Canvas& canvas) {

@@ -70,8 +70,11 @@ class SurfaceHistory {
   // The same, and the picture is now, pixel for pixel, `reference`: until a tile changes, the reference
   // holds its pixels. The reference is held as it is now, whatever the caller later does with its own.
   void ClearTo(const QImage& picture, const QImage& reference);
+  // Holds `picture` as the reference instead where it has the same pixels: the same picture read back
+  // from a file need not be in memory twice.
+  void ShareReference(const QImage& picture);
 
-  // What the steps hold, in bytes, the open action's included.
+  // What the steps hold, in bytes, with what the open action has copied so far.
   std::size_t Bytes() const { return bytes_; }
   std::size_t Steps() const { return steps_.size(); }
 

@@ -236,7 +236,7 @@ void Overlay::N3Click() {
   AwaitWorkingFiles();
   LoadInitialScreen(state, workingFiles);
   surface_.NewBackground(state.FBackground);
-  surface_.AsStep([this] { canvas.Draw(0, 0, state.FBackground); });
+  surface_.AsStep([this] { surface_.DrawBackground(state.FBackground); });
 }
 
 void Overlay::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -55,13 +55,16 @@ void ShownSurface::ShowBackground(const QImage& background, const QRect& area) {
 
 void ShownSurface::DrawBackground(const QImage& background) {
   if (showsBackground_ || background.isNull()) return;
-  BeforeDrawing(background.rect(), SurfaceHistory::Change::Lasting);
+  // Where nothing was drawn, the background comes out as it was: no part of the step, and still the
+  // grab's pixels.
+  BeforeDrawing(background.rect(), SurfaceHistory::Change::Reversible);
   {
     QPainter painter(&picture_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint(0, 0), background);
   }
   Schedule(background.rect() & picture_.rect());
+  history_.ShareReference(background);
 }
 
 void ShownSurface::BeforeDrawing() {

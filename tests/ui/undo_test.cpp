@@ -186,6 +186,36 @@ class UndoTest : public OverlayTestBase {
     QVERIFY(overlay_->Surface() != before);
   }
 
+  // Back to the initial screen, only what was drawn is kept: the rest comes out as it was.
+  void aClearKeepsOnlyWhatWasDrawn_data() {
+    QTest::addColumn<bool>("byTheDisplay");
+    QTest::newRow("by the toolkit") << false;
+    QTest::newRow("by the display") << true;
+  }
+  void aClearKeepsOnlyWhatWasDrawn() {
+    QFETCH(bool, byTheDisplay);
+    if (byTheDisplay) ShowByTheDisplay();
+    StartOverlay();
+    const QImage initial = overlay_->Surface().copy();
+    LeftDrag(overlay_, {{40, 100}, {300, 100}});
+    const QImage drawn = overlay_->Surface().copy();
+    const std::size_t stroke = overlay_->Shown().History().Bytes();
+    overlay_->N3Click();
+    QVERIFY(overlay_->Surface() == initial);
+    QCOMPARE(overlay_->Shown().History().Steps(), std::size_t(2));
+    QVERIFY(overlay_->Shown().History().Bytes() <= 2 * stroke);
+    Key(overlay_, Qt::Key_Z);
+    QVERIFY(overlay_->Surface() == drawn);
+    Key(overlay_, Qt::Key_Z);
+    QVERIFY(overlay_->Surface() == initial);
+    Key(overlay_, Qt::Key_Y);
+    Key(overlay_, Qt::Key_Y);
+    QVERIFY(overlay_->Surface() == initial);
+    // A clear with nothing drawn is no step at all.
+    overlay_->N3Click();
+    QCOMPARE(overlay_->Shown().History().Steps(), std::size_t(2));
+  }
+
   void aNewActionDropsWhatCouldBeRedone() {
     StartOverlay();
     LeftDrag(overlay_, {{40, 100}, {300, 100}});

@@ -139,6 +139,42 @@ TEST(SurfaceHistory, ABandTakenAwayLeavesTheTilesTheGrabs) {
   EXPECT_TRUE(picture == grab);
 }
 
+// A change over the whole picture that leaves little changed (back to the initial screen) is kept
+// whatever the picture's size, when the rest of it is still the grab's.
+TEST(SurfaceHistory, AClearOfAPictureLargerThanTheBudgetIsKeptWhenLittleWasDrawn) {
+  QImage picture = Picture();
+  const QImage grab = picture.copy();
+  SurfaceHistory history(8 * kTileBytes);
+  history.ClearTo(picture, grab);
+  Fill(history, picture, QRect(0, 0, 2 * kTile, kTile));
+  const QImage drawn = picture.copy();
+  history.Begin();
+  history.Keep(picture, picture.rect(), SurfaceHistory::Change::Reversible);
+  QPainter(&picture).drawImage(QPoint(0, 0), grab);
+  history.End(picture);
+  EXPECT_EQ(history.Bytes(), 4 * kTileBytes);
+  history.Undo(picture);
+  EXPECT_TRUE(picture == drawn);
+  history.Undo(picture);
+  EXPECT_TRUE(picture == grab);
+}
+
+// The grab read back from its file is the same picture: held instead, but only if it is the same.
+TEST(SurfaceHistory, AReferenceIsSharedOnlyWithTheSamePixels) {
+  for (const bool same : {true, false}) {
+    QImage picture = Picture();
+    const QImage grab = picture.copy();
+    SurfaceHistory history;
+    history.ClearTo(picture, grab);
+    Fill(history, picture, QRect(10, 10, 20, 20));
+    QImage readBack = grab.copy();
+    if (!same) readBack.setPixel(12, 12, qRgb(1, 2, 3));
+    history.ShareReference(readBack);
+    history.Undo(picture);
+    EXPECT_TRUE(picture == grab) << same;
+  }
+}
+
 TEST(SurfaceHistory, ANewActionDropsWhatCouldBeRedoneAndAnUnchangedOneIsNoStep) {
   QImage picture = Picture();
   SurfaceHistory history;
