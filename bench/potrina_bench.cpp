@@ -129,8 +129,10 @@ class Action final : public potrina::GestureHost {
     Show();
     AwaitReads();
   }
-  // Ctrl+Z and Ctrl+Y of the last run, each swap's area sent to the window as the overlay repaints it.
+  // Ctrl+Z and Ctrl+Y of the last run (made first where there is none), each swap's area sent to the
+  // window as the overlay repaints it.
   void UndoRedo() {
+    if (!history_.CanUndo()) Run();
     for (const bool undo : {true, false}) {
       AwaitReads();
       Swapped(undo ? history_.Undo(surface_) : history_.Redo(surface_));
@@ -312,9 +314,11 @@ int main(int argc, char* argv[]) {
       }
     }
   };
+  // The long stroke over drawing, among each kind's actions.
+  const std::size_t strokeKept = 1 * std::size(grounds) + 1;
   measure("action: ", nullptr, nullptr);
-  Action& strokeKept = *actions[4];
-  cases.push_back({"Ctrl+Z then Ctrl+Y of the long stroke (pixels swapped)", [&] { strokeKept.UndoRedo(); }});
+  cases.push_back(
+      {"Ctrl+Z then Ctrl+Y of the long stroke (pixels swapped)", [&] { actions[strokeKept]->UndoRedo(); }});
   // The same as the user sees them, on a full-screen window.
   QWindow window;
   window.setFlags(Qt::FramelessWindowHint);
@@ -324,9 +328,10 @@ int main(int argc, char* argv[]) {
   exposing.start();
   while (!window.isExposed() && exposing.elapsed() < 5000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  const std::size_t firstShown = actions.size();
   measure("action shown: ", platform.painting.get(), &window);
-  Action& strokeShown = *actions[actions.size() - std::size(measured) * std::size(grounds) + 4];
-  cases.push_back({"Ctrl+Z then Ctrl+Y of the long stroke, shown", [&] { strokeShown.UndoRedo(); }});
+  cases.push_back({"Ctrl+Z then Ctrl+Y of the long stroke, shown",
+                   [&] { actions[firstShown + strokeKept]->UndoRedo(); }});
 
   // A second argument runs only the measures whose name holds it (for a profiler).
   const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();

@@ -14,7 +14,8 @@ namespace potrina::test {
 // pictures it made as shared ones.
 class FakeDisplay final : public DirectPainting {
  public:
-  explicit FakeDisplay(QImage screen = {}) : screen(std::move(screen)) {}
+  // `screen` is what the display shows before anything is shown on it.
+  explicit FakeDisplay(QImage screen) : screen(std::move(screen)) {}
 
   QImage NewPicture(QSize size) override { return Share(QImage(size, QImage::Format_RGB32)); }
   void Show(QWindow*, const QImage& picture, const QRect& area) override {
