@@ -128,14 +128,11 @@ void SurfaceHistory::ForgetCurrent() {
   current_.pixels.Release(spare_, SpareLimit());
 }
 
-void SurfaceHistory::Mark(std::uint32_t tile, std::uint8_t mark) {
-  if (mark == kPlain && !(marks_[tile] & kPlain)) ++plainTiles_;
-  marks_[tile] |= mark;
-}
-
-void SurfaceHistory::Unmark(std::uint32_t tile, std::uint8_t mark) {
-  if (mark == kPlain && (marks_[tile] & kPlain)) --plainTiles_;
-  marks_[tile] &= std::uint8_t(~mark);
+void SurfaceHistory::SetPlain(std::uint32_t tile, bool plain) {
+  std::uint8_t& mark = marks_[tile];
+  if (bool(mark & kPlain) == plain) return;
+  plain ? ++plainTiles_ : --plainTiles_;
+  mark ^= kPlain;
 }
 
 void SurfaceHistory::ForgetReference() {
@@ -238,7 +235,7 @@ void SurfaceHistory::End(const QImage& picture) {
       const QRect area = TileArea(current_.size, tile);
       if (Same(InPicture(picture, area.topLeft()), InPicture(std::as_const(reference_), area.topLeft()),
                area.size()))
-        Mark(tile, kPlain);
+        SetPlain(tile, true);
       else
         step.referenced.push_back(tile);
     }
@@ -277,7 +274,7 @@ QRegion SurfaceHistory::Swap(Step& step, QImage& picture, bool undo) {
     for (int r = 0; r < area.height(); ++r)
       std::swap_ranges(shown.Row(r), shown.Row(r) + area.width(), kept.Row(r));
     // Whatever it holds now, it is not known to be the reference's.
-    Unmark(step.tiles[i], kPlain);
+    SetPlain(step.tiles[i], false);
     touch(area);
   }
   for (std::size_t i = 0; i < step.referenced.size(); ++i) {
@@ -287,10 +284,10 @@ QRegion SurfaceHistory::Swap(Step& step, QImage& picture, bool undo) {
       Copy(InPicture(picture, area.topLeft()), Kept(step.undone.Add(spare_)), area.size());
       Copy(InPicture(std::as_const(reference_), area.topLeft()), InPicture(picture, area.topLeft()),
            area.size());
-      Mark(tile, kPlain);
+      SetPlain(tile, true);
     } else {
       Copy(Kept(step.undone.Tile(i)), InPicture(picture, area.topLeft()), area.size());
-      Unmark(tile, kPlain);
+      SetPlain(tile, false);
     }
     touch(area);
   }

@@ -127,8 +127,8 @@ class SurfaceHistory {
   // No tile is known to be the reference's any more.
   void ForgetReference();
   void ReleaseUnusedReference();
-  void Unmark(std::uint32_t tile, std::uint8_t mark);
-  void Mark(std::uint32_t tile, std::uint8_t mark);
+  // Whether the tile is known to hold the reference's pixels, counted.
+  void SetPlain(std::uint32_t tile, bool plain);
   static std::size_t BytesOf(const Step& step);
   // How many chunks of dropped steps wait for later actions.
   std::size_t SpareLimit() const;
