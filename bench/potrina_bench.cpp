@@ -235,19 +235,18 @@ int main(int argc, char* argv[]) {
       {"CaptureBackground", [&] { potrina::CaptureBackground(state, screen, {}).Write(state.FBackground); }},
       {"SaveFullScreen JPEG",
        [&] {
-         state.FSaveAsJpeg = true;
+         state.FSaveFormat = potrina::PictureFormat::Jpeg;
          potrina::SaveFullScreen(state, screen);
        }},
       {"SaveFullScreen BMP",
        [&] {
-         state.FSaveAsJpeg = false;
+         state.FSaveFormat = potrina::PictureFormat::Bmp;
          potrina::SaveFullScreen(state, screen);
        }},
       {"SaveFullScreen PNG",
        [&] {
-         state.FSaveAsPng = true;
+         state.FSaveFormat = potrina::PictureFormat::Png;
          potrina::SaveFullScreen(state, screen);
-         state.FSaveAsPng = false;
        }},
   };
 

@@ -6,8 +6,8 @@ set(CPACK_PACKAGE_CONTACT "${POTRINA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draw straight onto your screen")
 set(CPACK_PACKAGE_DESCRIPTION [=[
 Potrina (ポトリナ) freezes the desktop in a frameless, always-on-top window that covers
-the primary screen, and every mouse press picks its tool from the buttons and
-keys held: freehand strokes with a transparent marker or a solid pen, lines,
+the monitor you choose (the primary one, the one under the pointer, or all of
+them), and every mouse press picks its tool from the buttons and keys held: freehand strokes with a transparent marker or a solid pen, lines,
 rectangles and ellipses, and an eraser block that brings the desktop back
 wherever it passes. There is no tool bar.
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <exception>
+#include <optional>
 
 namespace potrina {
 
@@ -18,5 +19,19 @@ class AppError : public std::exception {
   QString message_;
   QByteArray utf8_;
 };
+
+// Runs the step; what went wrong, as the user reads it, when it failed. Only errors of ours and of the
+// standard library are failures of a step: anything else is a fault and goes on up.
+template <class Step>
+std::optional<QString> FailureOf(Step&& step) {
+  try {
+    step();
+    return std::nullopt;
+  } catch (const AppError& e) {
+    return e.message();
+  } catch (const std::exception& e) {
+    return QString::fromLocal8Bit(e.what());
+  }
+}
 
 }  // namespace potrina

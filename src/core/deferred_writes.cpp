@@ -46,19 +46,12 @@ void DeferredWrites::Run() {
     jobs_.pop_front();
     running_ = true;
     lock.unlock();
-    QString failure;
-    try {
-      job();
-    } catch (const AppError& e) {
-      failure = e.message();
-    } catch (const std::exception& e) {
-      failure = QString::fromLocal8Bit(e.what());
-    }
+    const std::optional<QString> failure = FailureOf(job);
     // Whatever the job held (a picture, an open file) goes before anyone is told it is done.
     job = nullptr;
     lock.lock();
-    if (!failure.isNull()) {
-      failures_.append(failure);
+    if (failure) {
+      failures_.append(*failure);
       jobs_.clear();
       // Told before the job counts as done, so whoever waited finds its owner already told.
       if (onFailure_) {

@@ -6,6 +6,7 @@
 
 #include "core/colors.h"
 #include "core/drawing_types.h"
+#include "core/picture_format.h"
 
 namespace potrina {
 
@@ -19,20 +20,9 @@ enum TToolMode : std::uint8_t {
   tmText,
 };
 
-// What the overlay hands to the tray to add and remove its icon.
-struct TTrayIconData {
-  std::uint32_t uID = 0;
-  std::uint32_t uFlags = 0;
-  std::uint32_t uCallbackMessage = 0;
-  QString szTip;
-
-  bool operator==(const TTrayIconData&) const = default;
-};
-
 // The overlay's shared state: every part of the program reads and writes these fields directly.
 // Everything starts zeroed; the settings and start-up fill in the rest.
 struct OverlayState {
-  TTrayIconData FTrayIconData;
   TToolMode FToolMode = tmNone;
   QImage FBackground;  // null until the first capture has been read back
   std::uint8_t FDragging = 0;
@@ -40,9 +30,7 @@ struct OverlayState {
   bool FSaveOnExit = false;
   bool FSaveOnResident = false;
   bool FShadowText = false;
-  bool FSaveAsJpeg = false;
-  // FileType 2: PNG, whatever FSaveAsJpeg says.
-  bool FSaveAsPng = false;
+  PictureFormat FSaveFormat = PictureFormat::Bmp;
   std::int32_t FStartX = 0;
   std::int32_t FStartY = 0;
   std::int32_t FLastX = 0;

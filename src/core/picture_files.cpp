@@ -80,23 +80,18 @@ void SaveNumbered(const QImage& picture, OverlayState& state, const char* prefix
   const auto nextFree = [&] {
     do {
       if (counter == std::numeric_limits<std::int32_t>::max())
-        throw AppError(msg::CannotCreateFile(NumberedName(state, prefix, counter, SavedFormat(state))));
+        throw AppError(msg::CannotCreateFile(NumberedName(state, prefix, counter, state.FSaveFormat)));
       ++counter;
     } while (NumberTaken(state, prefix, counter));
-    return NumberedName(state, prefix, counter, SavedFormat(state));
+    return NumberedName(state, prefix, counter, state.FSaveFormat);
   };
   QString path = nextFree();
   AtomicFile file(path);
-  Encode(file, picture, SavedFormat(state), bmpBitsPerPixel);
+  Encode(file, picture, state.FSaveFormat, bmpBitsPerPixel);
   while (!file.CommitNew(path)) path = nextFree();
 }
 
 }  // namespace
-
-PictureFormat SavedFormat(const OverlayState& state) {
-  if (state.FSaveAsPng) return PictureFormat::Png;
-  return state.FSaveAsJpeg ? PictureFormat::Jpeg : PictureFormat::Bmp;
-}
 
 void SavePicture(const QImage& picture, const QString& path, PictureFormat format, int bmpBitsPerPixel) {
   AtomicFile file(path);
@@ -124,7 +119,7 @@ void SaveScreenSnapshot(const OverlayState& state, Screen& screen) {
 }
 
 void SaveScreenSnapshot(const OverlayState& state, const QImage& picture, int depth) {
-  const PictureFormat format = SavedFormat(state);
+  const PictureFormat format = state.FSaveFormat;
   const QString path = BaseName(state, QStringLiteral("Potri.")) + Extension(format).toUpper();
   SavePicture(picture, path, format, depth);
 }

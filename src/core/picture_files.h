@@ -9,11 +9,6 @@
 
 namespace potrina {
 
-enum class PictureFormat { Bmp, Jpeg, Png };
-
-// The format the settings ask for: FileType 0 BMP, 1 JPEG, 2 PNG.
-PictureFormat SavedFormat(const OverlayState& state);
-
 // The picture as JPEG, as BMP in the display's depth, or as PNG (lossless, 24 bits), written whole or
 // not at all; no pixels give an empty file. Fails with "ファイル %s を作成できません" (full name) or
 // "JPEG エラー #%d".

@@ -6,7 +6,7 @@
 
 namespace potrina {
 
-// The whole primary screen as it is now.
+// The whole covered monitor as it is now.
 QImage GrabScreen(Screen& screen);
 
 // Width by Height pixels from (Left, Top). A negative width or height takes the rectangle between the

@@ -22,7 +22,7 @@ enum class ValueForm : std::uint8_t {
   Integer,
   Boolean,
   MarkerSwitch,  // a boolean that sets the pen mode with it
-  FileType,      // a boolean for JPEG, and 2 for PNG
+  FileType,      // 0 BMP, 2 PNG, any other number JPEG
   PlainText,
   ColorText,
   ShortcutText,
@@ -31,8 +31,8 @@ enum class ValueForm : std::uint8_t {
 };
 
 using FieldMember = std::variant<std::int32_t OverlayState::*, bool OverlayState::*, TColor OverlayState::*,
-                                 QString OverlayState::*, int TFont::*, QString TFont::*,
-                                 TFontStyles TFont::*, TFontPitch TFont::*>;
+                                 QString OverlayState::*, PictureFormat OverlayState::*, int TFont::*,
+                                 QString TFont::*, TFontStyles TFont::*, TFontPitch TFont::*>;
 
 // What a missing value gives: nothing leaves the field as it is; text forms take the empty text.
 using WhenMissing = std::optional<std::int32_t>;
@@ -51,6 +51,18 @@ struct SettingsKey {
 };
 
 constexpr std::int32_t kMissingNumber = -1;
+
+constexpr std::int32_t FileTypeOf(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::Bmp:
+      return 0;
+    case PictureFormat::Jpeg:
+      return 1;
+    case PictureFormat::Png:
+      break;
+  }
+  return 2;
+}
 const QString kMissingText = QStringLiteral("-a");
 constexpr TFontStyles kAllStyles = fsBold | fsItalic | fsUnderline | fsStrikeOut;
 
@@ -65,7 +77,7 @@ constexpr auto kSettingsKeys = std::to_array<SettingsKey>({
     {u"Pen", u"Width", ValueForm::Integer, &OverlayState::FPenWidth, 8, kUnchanged},
     {u"Pen", u"Mode", ValueForm::MarkerSwitch, &OverlayState::FMarker, 11, kTrue},
     {u"Mode", u"Save", ValueForm::Boolean, &OverlayState::FSaveOnExit, 12, kTrue},
-    {u"Mode", u"FileType", ValueForm::FileType, &OverlayState::FSaveAsJpeg, 13, kUnchanged},
+    {u"Mode", u"FileType", ValueForm::FileType, &OverlayState::FSaveFormat, 13, kUnchanged},
     {u"Mode", u"Joutyu", ValueForm::Boolean, &OverlayState::FSaveOnResident, 14, kUnchanged},
     {u"Mode", u"SavePath", ValueForm::PlainText, &OverlayState::FSavePath, 15, kEmptyText},
     {u"Font", u"Name", ValueForm::PlainText, &TFont::Name, 5, kUnchanged},
@@ -94,7 +106,7 @@ constexpr bool FormFitsField(const SettingsKey& key) {
     case ValueForm::MarkerSwitch:
       return Holds<bool OverlayState::*>(key);
     case ValueForm::FileType:
-      return Holds<bool OverlayState::*>(key) && key.whenMissing == kUnchanged;
+      return Holds<PictureFormat OverlayState::*>(key) && key.whenMissing == kUnchanged;
     case ValueForm::PlainText:
       return Holds<QString OverlayState::*>(key) || Holds<QString TFont::*>(key);
     case ValueForm::ColorText:
@@ -162,11 +174,12 @@ void LoadKey(const SettingsKey& key, const TIniFile::Reading& ini, OverlayState&
     }
     case ValueForm::FileType: {
       // Any other number reads as it always did: 0 for BMP, anything else JPEG.
-      constexpr std::int32_t kPng = 2;
       const std::int32_t number = ini.ReadInteger(key.section, key.name, kMissingNumber);
       if (number == kMissingNumber) break;
-      state.FSaveAsPng = number == kPng;
-      FieldOf<bool>(key, state, font) = number != 0 && number != kPng;
+      FieldOf<PictureFormat>(key, state, font) = number == FileTypeOf(PictureFormat::Png) ? PictureFormat::Png
+                                                 : number == FileTypeOf(PictureFormat::Bmp)
+                                                     ? PictureFormat::Bmp
+                                                     : PictureFormat::Jpeg;
       break;
     }
     case ValueForm::PlainText: {
@@ -207,7 +220,7 @@ QString ValueText(const SettingsKey& key, const OverlayState& state, const TFont
     case ValueForm::MarkerSwitch:
       return QString::number(FieldOf<bool>(key, state, font) ? 1 : 0);
     case ValueForm::FileType:
-      return QString::number(state.FSaveAsPng ? 2 : FieldOf<bool>(key, state, font) ? 1 : 0);
+      return QString::number(FileTypeOf(FieldOf<PictureFormat>(key, state, font)));
     case ValueForm::PlainText:
     case ValueForm::ShortcutText:
       return FieldOf<QString>(key, state, font);

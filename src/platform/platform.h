@@ -6,8 +6,9 @@
 #include "core/screen.h"
 #include "platform/direct_painting.h"
 #include "platform/hotkey_backend.h"
-#include "platform/screen_mapping.h"
+#include "core/screen_mapping.h"
 #include "platform/window_system.h"
+#include "platform/toolkit_monitors.h"
 
 namespace potrina {
 

@@ -16,8 +16,9 @@
 #include "core/messages.h"
 #include "core/monitor_pictures.h"
 #include "platform/logging.h"
-#include "platform/screen_mapping.h"
+#include "core/screen_mapping.h"
 #include "platform/wayland.h"
+#include "platform/toolkit_monitors.h"
 
 namespace potrina {
 namespace {

@@ -22,8 +22,9 @@
 #include "core/monitor_pictures.h"
 #include "platform/logging.h"
 #include "platform/portal_request.h"
-#include "platform/screen_mapping.h"
+#include "core/screen_mapping.h"
 #include "platform/wayland.h"
+#include "platform/toolkit_monitors.h"
 
 namespace potrina {
 namespace {

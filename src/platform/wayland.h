@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/screen.h"
-#include "platform/screen_mapping.h"
+#include "core/screen_mapping.h"
 #include "platform/window_system.h"
 
 namespace potrina {

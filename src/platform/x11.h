@@ -5,7 +5,7 @@
 #include "core/screen.h"
 #include "platform/direct_painting.h"
 #include "platform/hotkey_backend.h"
-#include "platform/screen_mapping.h"
+#include "core/screen_mapping.h"
 #include "platform/shm_pool.h"
 #include "platform/window_system.h"
 

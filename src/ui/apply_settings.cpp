@@ -34,8 +34,7 @@ void ApplySettings(const SettingsDialog& Form3, OverlayState& state, TFont& canv
   if (various.MonitorChosen() != MonitorChoiceOfSetting(state.FMonitorText))
     state.FMonitorText = MonitorChoiceText(various.MonitorChosen());
   if (const auto format = various.FormatChosen()) {
-    state.FSaveAsJpeg = *format == PictureFormat::Jpeg;
-    state.FSaveAsPng = *format == PictureFormat::Png;
+    state.FSaveFormat = *format;
   }
   canvasFont.Color = font.FontColor();
   state.FFontColor = canvasFont.Color;

@@ -2,7 +2,7 @@
 
 #include <QRect>
 
-#include "platform/screen_mapping.h"
+#include "core/screen_mapping.h"
 
 namespace potrina {
 

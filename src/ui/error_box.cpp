@@ -4,9 +4,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <cstdio>
 
 #include "core/messages.h"
+#include "ui/covered_monitor.h"
 
 namespace potrina {
 namespace {
@@ -28,6 +30,19 @@ QWidget* BoxOwner() {
   return owner ? owner : QApplication::activeWindow();
 }
 
+// Where the user looks, not centred over its owner: an overlay over all monitors would put it on a seam.
+class Box final : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    // Sized by the message box's own showing first.
+    QMessageBox::showEvent(event);
+    if (!event->spontaneous()) CentreOnCoveredMonitor(*this);
+  }
+};
+
 void FocusBack(const QPointer<QWidget>& owner) {
   // Without a window manager nobody hands the focus back.
   if (owner && owner->isVisible()) owner->activateWindow();
@@ -42,7 +57,7 @@ void ShowBox(QMessageBox::Icon icon, const QString& message) {
   // Also for whoever started the program from a terminal, and whatever keeps its output.
   std::fprintf(stderr, "potrina: %s\n", qPrintable(text));
   QPointer<QWidget> owner = BoxOwner();
-  QMessageBox box(icon, AppTitle(), text, QMessageBox::Ok, owner);
+  Box box(icon, AppTitle(), text, QMessageBox::Ok, owner);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.exec();
   FocusBack(owner);
@@ -77,7 +92,7 @@ bool AskToExitAnyway(const QString& failure) {
 bool AskYesNo(const QString& question) {
   if (QuestionPresenter()) return QuestionPresenter()(question);
   QPointer<QWidget> owner = BoxOwner();
-  QMessageBox box(QMessageBox::Warning, AppTitle(), question, QMessageBox::NoButton, owner);
+  Box box(QMessageBox::Warning, AppTitle(), question, QMessageBox::NoButton, owner);
   QPushButton* yes = box.addButton(QCoreApplication::translate("Potrina", "はい"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QCoreApplication::translate("Potrina", "いいえ"), QMessageBox::NoRole);
   box.setDefaultButton(no);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <exception>
 #include <functional>
 
 #include "core/app_error.h"
@@ -31,15 +30,9 @@ void SetQuestionPresenter(std::function<bool(const QString& text)> presenter);
 // program goes on. No exception may cross Qt's event loop. True when the handler ran to its end.
 template <class Handler>
 bool Guarded(Handler&& handler) noexcept {
-  try {
-    handler();
-    return true;
-  } catch (const AppError& e) {
-    ShowErrorBox(e.message());
-  } catch (const std::exception& e) {
-    ShowErrorBox(QString::fromLocal8Bit(e.what()));
-  }
-  return false;
+  const std::optional<QString> failure = FailureOf(handler);
+  if (failure) ShowErrorBox(*failure);
+  return !failure;
 }
 
 }  // namespace potrina

@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QWindow>
 #include <cmath>
 #include <utility>
@@ -20,6 +19,7 @@
 #include "core/screen_grab.h"
 #include "core/working_files.h"
 #include "ui/bring_to_front.h"
+#include "ui/covered_monitor.h"
 #include "ui/eraser_block.h"
 #include "ui/error_box.h"
 #include "ui/form_font.h"
@@ -91,10 +91,8 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
 
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    // Points in the screen's own pixels: Qt's logical DPI is per scaled unit.
-    canvas.PixelsPerInch = screen->logicalDotsPerInch() * SurfaceScale();
-  }
+  canvas.PixelsPerInch = Mapping().PixelsPerInch();
+  PlaceWindowsOn(platform.mapping);
   surface_.DrawnBy(canvas);
 
   OverlayMenu::Handlers handlers;
@@ -119,11 +117,17 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
   WatchScreens(*this, [this] { Guarded([this] { FollowScreens(); }); });
 }
 
+Overlay::~Overlay() {
+  delete eraserBlock_;
+}
+
 void Overlay::FollowScreens(bool choose) {
   const bool blockParked = eraserBlock_ && eraserBlock_->OnNoMonitor();
   const QRect before = Surface().rect();
   // At start there is no surface yet, changed or not.
   if (!platform_.FollowScreens(choose) && !Surface().isNull()) return;
+  // Text takes its size from the monitor it is stamped on.
+  canvas.PixelsPerInch = Mapping().PixelsPerInch();
   // Set outright: without a window manager a full-screen request does nothing.
   setGeometry(Mapping().LogicalGeometry());
   CoverScreen();
@@ -301,6 +305,38 @@ void Overlay::BringToFront() {
   potrina::BringToFront(*this, *platform_.windows);
 }
 
+void Overlay::ShowInFront() {
+  show();
+  BringToFront();
+  // Over the overlay again, which has just been raised above everything.
+  if (eraserBlock_) eraserBlock_->raise();
+}
+
+void Overlay::GoAway() {
+  WindowState = wsMinimized;
+  hide();
+  if (eraserBlock_) eraserBlock_->hide();
+}
+
+void Overlay::ComeBack() {
+  WindowState = wsMaximized;
+  if (eraserBlock_) eraserBlock_->show();
+  ShowInFront();
+}
+
+void Overlay::ReadyToDraw() {
+  state.FDragging = 0;
+  state.FToolMode = tmNone;
+  canvas.Brush.Style = bsClear;
+}
+
+void Overlay::StartFresh() {
+  if (state.FPenWidth < 1) state.FPenWidth = 1;
+  if (state.FMarkerColor == 0) state.FMarkerColor = clRed;
+  ReadyToDraw();
+  state.FCaptureCount = 0;
+}
+
 void Overlay::FormKeyDown(std::uint16_t key, TShiftState shift) {
   switch (OverlayKeyDown(state, key, shift)) {
     case KeyCommand::SaveFullScreen:
@@ -343,9 +379,7 @@ void Overlay::TextEntry() {
     SetCursor(crDrag);
   }
   WindowState = wsNormal;
-  show();
-  BringToFront();
-  if (eraserBlock_) eraserBlock_->raise();
+  ShowInFront();
 }
 
 // Stepped aside as for the text dialog. Whatever ends the dialog, or an error before it, the overlay and
@@ -361,9 +395,7 @@ void Overlay::K3Click() {
         block->show();
         block->Park();
       }
-      overlay.show();
-      overlay.BringToFront();
-      if (EraserBlock* block = overlay.eraserBlock_) block->raise();
+      overlay.ShowInFront();
     }
   } back{*this};
   CaptureBackground();

@@ -49,6 +49,8 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   // Without an owner the overlay is a bare drawing window: its menu cannot go resident and closing it
   // runs no exit steps.
   explicit Overlay(Platform& platform, OverlayOwner* owner = nullptr);
+  // The block goes first, while everything it tells of its going is still here.
+  ~Overlay() override;
 
   OverlayState state;
 
@@ -101,6 +103,16 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   // Raised above every other window, with the keyboard focus, whatever the window manager thinks of
   // focus stealing.
   void BringToFront();
+  // Shown and brought to the front, the block above it.
+  void ShowInFront();
+  // Resident: out of sight, the block too, until it comes back.
+  void GoAway();
+  void ComeBack();
+  // As every start needs it: no gesture running, no text armed, figures unfilled.
+  void ReadyToDraw();
+  // The same at program start, with a pen that draws whatever the settings said and captures counted
+  // from the first.
+  void StartFresh();
 
   // The working files are written on a thread of their own, after the picture is on screen; the steps
   // that read or remove them wait for it. Removing them drops a failure to write them, untold.

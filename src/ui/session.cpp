@@ -25,8 +25,6 @@
 namespace potrina {
 namespace {
 
-constexpr int kLeftDoubleClick = 515;
-constexpr int kRightPress = 516;
 constexpr int kFirstFrameAtLatest = 2000;  // ms
 
 }  // namespace
@@ -58,8 +56,7 @@ Session::~Session() = default;
 
 void Session::Start() {
   eraserBlockOwed_ = true;
-  overlay_->show();
-  overlay_->BringToFront();
+  overlay_->ShowInFront();
   // A display that never shows the overlay still gets the way back and the block, a moment later.
   QTimer::singleShot(kFirstFrameAtLatest, this, [this] { FirstFrameShown(); });
 }
@@ -67,12 +64,12 @@ void Session::Start() {
 void Session::FirstFrameShown() {
   if (std::exchange(trayIconOwed_, false)) AddTrayIcon();
   if (std::exchange(eraserBlockOwed_, false)) {
-    CreateEraserBlock();
+    EraserBlock& block = CreateEraserBlock();
     // Gone resident meanwhile, it waits hidden for the return, as it would have.
     if (overlay_->isVisible()) {
-      eraserBlock_->show();
+      block.show();
       // Above the overlay, even where the manager raised the overlay after the block was mapped.
-      eraserBlock_->raise();
+      block.raise();
     }
   }
 }
@@ -81,34 +78,29 @@ void Session::StartResident() {
   CreateEraserBlock();
   // Resident means no working files: the return grabs the desktop afresh.
   overlay_->DeleteWorkingFiles();
-  overlay_->WindowState = wsMinimized;
+  overlay_->GoAway();
   // Again, in case start-up stopped before it: without a hot key the icon is the only way back.
   AddTrayIcon();
 }
 
 EraserBlock& Session::CreateEraserBlock() {
   const OverlayState& state = overlay_->state;
-  eraserBlock_ =
-      std::make_unique<EraserBlock>(*overlay_, *overlay_, QSize(state.FEraserWidth, state.FEraserHeight));
-  overlay_->AttachEraserBlock(eraserBlock_.get());
-  return *eraserBlock_;
+  // Its parent, the overlay, owns it; a new one replaces the old.
+  delete overlay_->eraserBlock();
+  auto* block = new EraserBlock(*overlay_, *overlay_, QSize(state.FEraserWidth, state.FEraserHeight));
+  overlay_->AttachEraserBlock(block);
+  return *block;
 }
 
 void Session::FormCreate() {
   Overlay& o = *overlay_;
-  OverlayState& state = o.state;
   o.SetCursor(crCross);
   // A file that cannot be read to its end is reported, and start-up goes on with what it gave.
   Guarded([this] { LoadSettings(); });
   FollowMonitorSetting();
   o.FollowScreens(true);
-  if (state.FPenWidth < 1) state.FPenWidth = 1;
-  if (state.FMarkerColor == 0) state.FMarkerColor = clRed;
-  settingsReading_.TakeStartValues(state, o.canvas.Font);
-  state.FDragging = 0;
-  state.FToolMode = tmNone;
-  o.canvas.Brush.Style = bsClear;
-  state.FCaptureCount = 0;
+  o.StartFresh();
+  settingsReading_.TakeStartValues(o.state, o.canvas.Font);
   // Not shown yet: this is the bare desktop.
   o.CaptureBackground();
   o.KeepInitialScreen();
@@ -144,18 +136,12 @@ int Session::Terminate() {
 // What can fail comes first; what follows cannot, and cannot be undone.
 bool Session::RunExitSteps(const ExitStepFailed& failed) {
   const auto step = [&failed](auto&& run) {
-    try {
-      run();
-      return true;
-    } catch (const AppError& e) {
-      return failed(e.message());
-    } catch (const std::exception& e) {
-      return failed(QString::fromLocal8Bit(e.what()));
-    }
+    const std::optional<QString> failure = FailureOf(run);
+    return !failure || failed(*failure);
   };
   if (!step([this] { SaveSettings(); })) return false;
   if (overlay_->state.FSaveOnExit && !step([this] { overlay_->SaveScreenSnapshot(); })) return false;
-  if (eraserBlock_) eraserBlock_->close();
+  if (EraserBlock* block = overlay_->eraserBlock()) block->close();
   RemoveTrayIcon();
   overlay_->DeleteWorkingFiles();
   return true;
@@ -188,9 +174,7 @@ void Session::GoResident() {
   // as it may fail, and then the program stays as it was, working files included.
   if (o.state.FSaveOnResident) o.SaveScreenSnapshot();
   o.DeleteWorkingFiles();
-  o.WindowState = wsMinimized;
-  o.hide();
-  if (eraserBlock_) eraserBlock_->hide();
+  o.GoAway();
   AddTrayIcon();
 }
 
@@ -199,17 +183,10 @@ void Session::N5Click() {
   o.DeleteWorkingFiles();
   // Hidden when resident, so this is the desktop as it is now; shown, the overlay is in it.
   o.CaptureBackground();
-  o.canvas.Brush.Style = bsClear;
   o.DrawBackground();
   RemoveTrayIcon();
-  o.WindowState = wsMaximized;
-  if (eraserBlock_) eraserBlock_->show();
-  o.show();
-  o.BringToFront();
-  // Over the overlay again, which has just been raised above everything.
-  if (eraserBlock_) eraserBlock_->raise();
-  o.state.FDragging = 0;
-  o.state.FToolMode = tmNone;
+  o.ComeBack();
+  o.ReadyToDraw();
   o.KeepInitialScreen();
 }
 
@@ -232,7 +209,7 @@ void Session::RunSettingsDialog() {
   actions.restoreHotKey = [this] { RegisterHotKey(HotKeyFromText(overlay_->state.FHotKeyText)); };
   actions.apply = [this](const SettingsDialog& Form3) { ApplySettings(Form3); };
   actions.resizeEraserBlock = [this](QSize size) {
-    if (eraserBlock_) eraserBlock_->TakeNormalSize(size);
+    if (EraserBlock* block = overlay_->eraserBlock()) block->TakeNormalSize(size);
   };
   actions.help = [this] { Help1Click(); };
   actions.hotKeysByDesktop = platform_.hotKeysByDesktop;
@@ -263,12 +240,12 @@ bool Session::DialogToFront() {
   return true;
 }
 
-void Session::WMTrayNotify(int mouseMessage) {
+void Session::WMTrayNotify(TrayMessage message) {
   if (DialogToFront()) return;
   const QPoint pointer = QCursor::pos();
-  if (mouseMessage == kLeftDoubleClick)
+  if (message == TrayMessage::Activated)
     N5Click();
-  else if (mouseMessage == kRightPress)
+  else if (message == TrayMessage::MenuRequested)
     popupMenu2_->popup(pointer);
 }
 
@@ -286,8 +263,7 @@ void Session::AnotherStart() {
     N5Click();
     return;
   }
-  overlay_->BringToFront();
-  if (eraserBlock_) eraserBlock_->raise();
+  overlay_->ShowInFront();
 }
 
 void Session::LaterStart(const QByteArray& request) {
@@ -311,7 +287,6 @@ void Session::LaterStart(const QByteArray& request) {
 
 void Session::AddTrayIcon() {
   trayIconOwed_ = false;
-  overlay_->state.FTrayIconData = TTrayIconData{1, 7, 1125, AppTitle()};
   if (TrayIconShown()) return;
   if (!trayIcon_) {
     trayIcon_ = new QSystemTrayIcon(overlay_->windowIcon(), overlay_.get());
@@ -320,11 +295,11 @@ void Session::AddTrayIcon() {
       // A StatusNotifierItem host sends one activation and never a double click.
       const bool comeBack = reason == QSystemTrayIcon::DoubleClick ||
                             (reason == QSystemTrayIcon::Trigger && platform_.trayActivatesOnce);
-      if (comeBack) Guarded([this] { WMTrayNotify(kLeftDoubleClick); });
-      if (reason == QSystemTrayIcon::Context) Guarded([this] { WMTrayNotify(kRightPress); });
+      if (comeBack) Guarded([this] { WMTrayNotify(TrayMessage::Activated); });
+      if (reason == QSystemTrayIcon::Context) Guarded([this] { WMTrayNotify(TrayMessage::MenuRequested); });
     });
   }
-  trayIcon_->setToolTip(overlay_->state.FTrayIconData.szTip);
+  trayIcon_->setToolTip(AppTitle());
   trayIcon_->show();
 }
 

@@ -20,6 +20,10 @@ class SettingsDialog;
 class THookHotKey;
 class TrayMenu;
 
+// What the user did to the notification-area icon. Activated: a double click, or the one click of a
+// host that sends no double click.
+enum class TrayMessage { Activated, MenuRequested };
+
 // The program's life around its windows: start-up and exit, resident mode, the notification-area icon
 // with its menu, and the global hot key. It owns the overlay and the eraser block; the overlay calls
 // back only through OverlayOwner.
@@ -33,7 +37,7 @@ class Session : public QObject, public OverlayOwner {
   ~Session() override;
 
   Overlay& overlay() { return *overlay_; }
-  EraserBlock* eraserBlock() { return eraserBlock_.get(); }
+  EraserBlock* eraserBlock() { return overlay_->eraserBlock(); }
 
   // The rest of program start: the overlay shown in front, then, once its picture is on screen, the
   // eraser block made and shown.
@@ -75,9 +79,9 @@ class Session : public QObject, public OverlayOwner {
   void ApplySettings(const SettingsDialog& Form3);
   // The help page, with the desktop's handler.
   void Help1Click();
-  // The icon's mouse messages: 515 a left double-click, 516 a right press. While a dialog of ours is
-  // open they bring it to the front instead: the overlay shown over it would wait for it, unseen.
-  void WMTrayNotify(int mouseMessage);
+  // What the user did to the icon. While a dialog of ours is open it comes to the front instead: the
+  // overlay shown over it would wait for it, unseen.
+  void WMTrayNotify(TrayMessage message);
   // The hot key switches between resident mode and the overlay; while a dialog of ours is open it
   // brings the dialog to the front, as a grab would freeze the dialog into the picture.
   void HookHotKey1HotKey(int Index);
@@ -116,8 +120,6 @@ class Session : public QObject, public OverlayOwner {
   Platform& platform_;
   ProgramFiles files_;
   std::unique_ptr<Overlay> overlay_;
-  // Made after the overlay, gone before it: the block is a child window of the overlay.
-  std::unique_ptr<EraserBlock> eraserBlock_;
   TrayMenu* popupMenu2_ = nullptr;
   THookHotKey* hookHotKey1_ = nullptr;
   QSystemTrayIcon* trayIcon_ = nullptr;

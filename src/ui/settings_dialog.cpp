@@ -2,17 +2,16 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTreeWidget>
 #include <QWindow>
 #include <array>
 
 #include "core/integer_text.h"
+#include "ui/covered_monitor.h"
 #include "ui/error_box.h"
 #include "ui/form_font.h"
 #include "ui/named_widget.h"
@@ -155,16 +154,14 @@ void SettingsDialog::Button3Click() {
   if (actions_.help) actions_.help();
 }
 
-// At its designed size, or larger where fonts or scaling need it, centred on the screen the overlay
+// At its designed size, or larger where fonts or scaling need it, centred on the monitor the overlay
 // covers.
 void SettingsDialog::showEvent(QShowEvent* event) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen && !event->spontaneous()) {
+  if (!event->spontaneous()) {
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     // A dialog's border: not resizable, only closed.
     setFixedSize(kOuterSize.shrunkBy(frame.isNull() ? kDesignedFrame : frame).expandedTo(minimumSizeHint()));
-    const QSize outer = size().grownBy(frame);
-    move(screen->geometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
+    CentreOnCoveredMonitor(*this);
   }
   QDialog::showEvent(event);
 }

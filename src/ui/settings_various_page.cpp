@@ -136,7 +136,7 @@ QWidget* SettingsVariousPage::BuildHotKeyAndFolderColumn() {
 }
 
 void SettingsVariousPage::Fill(const OverlayState& state) {
-  switch (SavedFormat(state)) {
+  switch (state.FSaveFormat) {
     case PictureFormat::Jpeg:
       jpeg_->setChecked(true);
       break;

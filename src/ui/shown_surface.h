@@ -7,7 +7,7 @@
 #include "core/canvas.h"
 #include "core/surface_history.h"
 #include "platform/direct_painting.h"
-#include "platform/screen_mapping.h"
+#include "core/screen_mapping.h"
 
 class QWidget;
 

@@ -3,13 +3,11 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 #include <QWindow>
 #include <functional>
@@ -19,6 +17,7 @@
 #include "core/font_styles.h"
 #include "core/integer_text.h"
 #include "core/messages.h"
+#include "ui/covered_monitor.h"
 #include "ui/error_box.h"
 #include "ui/form_font.h"
 #include "ui/named_widget.h"
@@ -235,15 +234,9 @@ void TextInputDialog::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-// On the screen the overlay covers, not the one the pointer happens to be on. The frame counts where the
-// window system already knows it.
+// On the monitor the overlay covers, not the one the pointer happens to be on.
 void TextInputDialog::showEvent(QShowEvent* event) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen && !event->spontaneous()) {
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QSize outer = size().grownBy(frame);
-    move(screen->geometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
-  }
+  if (!event->spontaneous()) CentreOnCoveredMonitor(*this);
   QDialog::showEvent(event);
 }
 

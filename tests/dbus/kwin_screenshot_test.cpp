@@ -9,9 +9,10 @@
 
 #include "core/app_error.h"
 #include "core/messages.h"
-#include "platform/screen_mapping.h"
+#include "core/screen_mapping.h"
 #include "platform/wayland.h"
 #include "stand_in.h"
+#include "platform/toolkit_monitors.h"
 
 namespace potrina::test {
 namespace {

@@ -12,9 +12,10 @@
 #include "core/app_error.h"
 #include "core/messages.h"
 #include "platform/portal_request.h"
-#include "platform/screen_mapping.h"
+#include "core/screen_mapping.h"
 #include "platform/wayland.h"
 #include "stand_in.h"
+#include "platform/toolkit_monitors.h"
 
 namespace potrina::test {
 namespace {

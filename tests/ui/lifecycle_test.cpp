@@ -48,8 +48,6 @@ class LifecycleTest : public OverlayTestBase {
   void cleanup() { EndRun(); }
 
   void startUpAddsOneTrayIconAndAddingAgainKeepsIt() {
-    const TTrayIconData expected{1, 7, 1125, QStringLiteral("ポトリナ")};
-    QVERIFY(overlay_->state.FTrayIconData == expected);
     QVERIFY(session_->TrayIconShown());
     session_->AddTrayIcon();
     QCOMPARE(overlay_->findChildren<QSystemTrayIcon*>().size(), 1);

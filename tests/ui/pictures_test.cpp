@@ -139,7 +139,7 @@ class PicturesTest : public OverlayTestBase {
 
     QVERIFY(QDir().mkdir("pics"));
     s.FSavePath = QStringLiteral("pics");
-    s.FSaveAsJpeg = true;
+    s.FSaveFormat = PictureFormat::Jpeg;
     s.FStartX = 10;
     s.FStartY = 20;
     for (int i = 0; i < 3; ++i) overlay_->SaveRegionCapture(60, 50);
@@ -148,22 +148,22 @@ class PicturesTest : public OverlayTestBase {
              (QStringList{"Capture1.jpg", "Capture2.jpg", "Capture3.jpg"}));
     QCOMPARE(Read("pics/Capture3.jpg").size(), QSize(50, 30));
 
-    s.FSaveAsJpeg = false;  // switching keeps counting
+    s.FSaveFormat = PictureFormat::Bmp;  // switching keeps counting
     overlay_->SaveRegionCapture(60, 50);
     overlay_->SaveFullScreen();
     QVERIFY(QFile::exists("pics/Capture4.bmp"));
     QVERIFY(QFile::exists("pics/Potrina2.bmp"));
 
-    s.FSaveAsPng = true;  // over the JPEG switch
+    s.FSaveFormat = PictureFormat::Png;
     overlay_->SaveFullScreen();
     QCOMPARE(Read("pics/Potrina3.png"), screen_->desktop);
 
-    s.FSaveAsPng = false;
+    s.FSaveFormat = PictureFormat::Bmp;
     overlay_->SaveScreenSnapshot();
-    s.FSaveAsJpeg = true;
+    s.FSaveFormat = PictureFormat::Jpeg;
     overlay_->SaveScreenSnapshot();
     overlay_->SaveScreenSnapshot();
-    s.FSaveAsPng = true;
+    s.FSaveFormat = PictureFormat::Png;
     overlay_->SaveScreenSnapshot();
     QVERIFY(QFile::exists("pics/Potri.BMP"));
     QVERIFY(QFile::exists("pics/Potri.JPG"));
@@ -212,7 +212,7 @@ class PicturesTest : public OverlayTestBase {
     overlay_->state.FStartX = 100;
     overlay_->state.FStartY = 50;
     overlay_->SaveRegionCapture(100, 250);
-    overlay_->state.FSaveAsJpeg = true;
+    overlay_->state.FSaveFormat = PictureFormat::Jpeg;
     overlay_->SaveRegionCapture(300, 50);
     overlay_->SaveRegionCapture(100, 50);
     QCOMPARE(overlay_->state.FCaptureCount, 0);

@@ -45,7 +45,7 @@ OverlayState Configured() {
   s.FPenColor = kNavy;
   s.FSaveOnExit = true;
   s.FSaveOnResident = false;
-  s.FSaveAsJpeg = false;
+  s.FSaveFormat = PictureFormat::Bmp;
   s.FFontColor = clRed;
   s.FShadowColor = 0x00808080;
   s.FEraserWidth = 55;
@@ -306,8 +306,8 @@ class SettingsDialogTest : public QObject {
         {"dash-dot-dot line", [](auto& s, auto&) { s.FLineStyle = psDashDotDot; }, [](auto&, auto&) {}},
         {"marker off", [](auto& s, auto&) { s.FMarker = false, s.FPenMode = pmCopy; }, [](auto&, auto&) {}},
         {"start-up folder", [](auto& s, auto&) { s.FSavePath = ""; }, [](auto&, auto&) {}},
-        {"JPEG", [](auto& s, auto&) { s.FSaveAsJpeg = true; }, [](auto&, auto&) {}},
-        {"PNG", [](auto& s, auto&) { s.FSaveAsPng = true; }, [](auto&, auto&) {}},
+        {"JPEG", [](auto& s, auto&) { s.FSaveFormat = PictureFormat::Jpeg; }, [](auto&, auto&) {}},
+        {"PNG", [](auto& s, auto&) { s.FSaveFormat = PictureFormat::Png; }, [](auto&, auto&) {}},
         {"bold fixed font", [](auto&, auto& f) { f.Style = fsBold | fsUnderline, f.Pitch = fpFixed; },
          [](auto&, auto&) {}},
     };
@@ -333,16 +333,15 @@ class SettingsDialogTest : public QObject {
   void eachPictureFormatIsChosenAndShownAgain() {
     const struct {
       const char* item;
-      bool jpeg, png;
-    } cases[] = {{"RadioGroup1Item2", false, true},
-                 {"RadioGroup1Item0", true, false},
-                 {"RadioGroup1Item1", false, false}};
+      PictureFormat format;
+    } cases[] = {{"RadioGroup1Item2", PictureFormat::Png},
+                 {"RadioGroup1Item0", PictureFormat::Jpeg},
+                 {"RadioGroup1Item1", PictureFormat::Bmp}};
     for (const auto& c : cases) {
       Open();
       Find<QRadioButton>(c.item)->click();
       Click("Button1");
-      QCOMPARE(state_.FSaveAsJpeg, c.jpeg);
-      QCOMPARE(state_.FSaveAsPng, c.png);
+      QVERIFY2(state_.FSaveFormat == c.format, c.item);
       Open();
       QVERIFY2(Find<QRadioButton>(c.item)->isChecked(), c.item);
       Click("Button1");

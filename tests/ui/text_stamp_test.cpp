@@ -77,7 +77,7 @@ class TextStampTest : public OverlayTestBase {
       session_->HookHotKey1HotKey(1);
       session_->LaterStart("toggle");
       session_->AnotherStart();
-      session_->WMTrayNotify(515);
+      session_->WMTrayNotify(TrayMessage::Activated);
       grabsAfter = screen_->grabs;
       stillAside = !overlay_->isVisible() && overlay_->WindowState == wsMinimized;
       dialog->findChild<QPushButton*>("Button2")->click();

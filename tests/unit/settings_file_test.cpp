@@ -28,25 +28,25 @@ struct Loaded {
 // must not.
 std::string Describe(const Loaded& l) {
   const OverlayState& s = l.state;
-  QString text = QStringLiteral(
-                     "eraser %1x%2 hotkey '%3' marker %4 pen %5 width %6 switch %7 mode %8 save %9 jpeg %10 "
-                     "resident %11 folder '%12' text %13 shadow %14 png %15 monitor '%16'")
-                     .arg(s.FEraserWidth)
-                     .arg(s.FEraserHeight)
-                     .arg(s.FHotKeyText)
-                     .arg(s.FMarkerColor, 0, 16)
-                     .arg(s.FPenColor, 0, 16)
-                     .arg(s.FPenWidth)
-                     .arg(s.FMarker)
-                     .arg(int(s.FPenMode))
-                     .arg(s.FSaveOnExit)
-                     .arg(s.FSaveAsJpeg)
-                     .arg(s.FSaveOnResident)
-                     .arg(s.FSavePath)
-                     .arg(s.FFontColor, 0, 16)
-                     .arg(s.FShadowColor, 0, 16)
-                     .arg(s.FSaveAsPng)
-                     .arg(s.FMonitorText);
+  QString text =
+      QStringLiteral(
+          "eraser %1x%2 hotkey '%3' marker %4 pen %5 width %6 switch %7 mode %8 save %9 format %10 "
+          "resident %11 folder '%12' text %13 shadow %14 monitor '%15'")
+          .arg(s.FEraserWidth)
+          .arg(s.FEraserHeight)
+          .arg(s.FHotKeyText)
+          .arg(s.FMarkerColor, 0, 16)
+          .arg(s.FPenColor, 0, 16)
+          .arg(s.FPenWidth)
+          .arg(s.FMarker)
+          .arg(int(s.FPenMode))
+          .arg(s.FSaveOnExit)
+          .arg(int(s.FSaveFormat))
+          .arg(s.FSaveOnResident)
+          .arg(s.FSavePath)
+          .arg(s.FFontColor, 0, 16)
+          .arg(s.FShadowColor, 0, 16)
+          .arg(s.FMonitorText);
   text += QStringLiteral(" font '%1' %2pt style %3 pitch %4 colour %5")
               .arg(l.font.Name)
               .arg(l.font.Size)
@@ -73,7 +73,7 @@ Loaded Preset() {
   s.FMarkerColor = 0x123456;
   s.FPenColor = 0x654321;
   s.FPenWidth = 7;
-  s.FSaveAsJpeg = true;
+  s.FSaveFormat = PictureFormat::Jpeg;
   s.FSaveOnResident = true;
   s.FSavePath = "old folder";
   s.FFontColor = 0x111111;
@@ -168,12 +168,15 @@ TEST_F(SettingsFileTest, EachKeyReadsAsItsForm) {
       {"[Pen]\nMode=yes", [](Loaded&) {}},
       // Booleans without a marker; FileType and Joutyu default to what the field holds.
       {"[Mode]\nSave=0\nFileType=0\nJoutyu=0",
-       [](Loaded& l) { l.state.FSaveOnExit = l.state.FSaveAsJpeg = l.state.FSaveOnResident = false; }},
+       [](Loaded& l) {
+         l.state.FSaveOnExit = l.state.FSaveOnResident = false;
+         l.state.FSaveFormat = PictureFormat::Bmp;
+       }},
       {"[Mode]\nFileType=abc\nJoutyu=", [](Loaded&) {}},
       // 2 is PNG; any other number reads as before, 0 BMP, else JPEG.
-      {"[Mode]\nFileType=2", [](Loaded& l) { l.state.FSaveAsPng = true, l.state.FSaveAsJpeg = false; }},
-      {"[Mode]\nFileType=1", [](Loaded& l) { l.state.FSaveAsJpeg = true; }},
-      {"[Mode]\nFileType=3", [](Loaded& l) { l.state.FSaveAsJpeg = true; }},
+      {"[Mode]\nFileType=2", [](Loaded& l) { l.state.FSaveFormat = PictureFormat::Png; }},
+      {"[Mode]\nFileType=1", [](Loaded& l) { l.state.FSaveFormat = PictureFormat::Jpeg; }},
+      {"[Mode]\nFileType=3", [](Loaded& l) { l.state.FSaveFormat = PictureFormat::Jpeg; }},
       // The monitor is kept as written; what it means is read where it is used.
       {"[Form]\nMonitor=all", [](Loaded& l) { l.state.FMonitorText = "all"; }},
       {"[Form]\nMonitor=Projector", [](Loaded& l) { l.state.FMonitorText = "Projector"; }},
@@ -234,7 +237,7 @@ constexpr ExampleKey kExampleInReadOrder[] = {
     {"PenColor=$0080FFFF", [](Loaded& l) { l.state.FPenColor = 0x0080FFFF; }},
     {"Mode=1", [](Loaded& l) { l.state.FMarker = true, l.state.FPenMode = pmMaskNotPen; }},
     {"Save=1", [](Loaded& l) { l.state.FSaveOnExit = true; }},
-    {"FileType=1", [](Loaded& l) { l.state.FSaveAsJpeg = true; }},
+    {"FileType=1", [](Loaded& l) { l.state.FSaveFormat = PictureFormat::Jpeg; }},
     {"Joutyu=0", [](Loaded& l) { l.state.FSaveOnResident = false; }},
     {"SavePath=C:\\Pictures", [](Loaded& l) { l.state.FSavePath = "C:\\Pictures"; }},
     {"Style=1", [](Loaded& l) { l.font.Style = fsBold; }},
@@ -345,21 +348,19 @@ TEST_F(SettingsFileTest, AFirstRunWritesTheEighteenKeysInOrder) {
 
 TEST_F(SettingsFileTest, EachPictureFormatIsWrittenAsItsFileType) {
   const struct {
-    bool jpeg, png;
+    PictureFormat format;
     const char* line;
-  } cases[] = {{false, false, "FileType=0"},
-               {true, false, "FileType=1"},
-               {false, true, "FileType=2"},
-               {true, true, "FileType=2"}};
+  } cases[] = {{PictureFormat::Bmp, "FileType=0"},
+               {PictureFormat::Jpeg, "FileType=1"},
+               {PictureFormat::Png, "FileType=2"}};
   for (const auto& c : cases) {
     Loaded saved = Preset();
-    saved.state.FSaveAsJpeg = c.jpeg;
-    saved.state.FSaveAsPng = c.png;
+    saved.state.FSaveFormat = c.format;
     TIniFile ini(Path());
     SaveSettings(saved.state, saved.font, ini);
     EXPECT_TRUE(ReadBytes(Path()).contains(c.line)) << c.line;
     const Loaded loaded = LoadFrom(Path(), Preset());
-    EXPECT_EQ(SavedFormat(loaded.state), SavedFormat(saved.state)) << c.line;
+    EXPECT_EQ(loaded.state.FSaveFormat, c.format) << c.line;
   }
 }
 

@@ -104,3 +104,4 @@ class ScreenChangesTest : public OverlayOnX11 {
 
 POTRINA_TEST_CASE(ScreenChangesTest)
 #include "screen_changes_test.moc"
+#include "platform/toolkit_monitors.h"

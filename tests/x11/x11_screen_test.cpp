@@ -106,7 +106,7 @@ class X11ScreenTest : public OverlayOnX11 {
 
   void savedJpegIsReadByOtherToolsAsQualityNinetyFourTwoZero() {
     StartOverlay();
-    overlay_->state.FSaveAsJpeg = true;
+    overlay_->state.FSaveFormat = PictureFormat::Jpeg;
     overlay_->SaveFullScreen();
     QCOMPARE(Identify("%Q", "Potrina1.jpg"), QStringLiteral("90"));
     QCOMPARE(Identify("%[jpeg:sampling-factor]", "Potrina1.jpg"), QStringLiteral("2x2,1x1,1x1"));
@@ -117,7 +117,7 @@ class X11ScreenTest : public OverlayOnX11 {
 
   void savedPngIsReadByOtherToolsAsTheScreenExactly() {
     StartOverlay();
-    overlay_->state.FSaveAsPng = true;
+    overlay_->state.FSaveFormat = PictureFormat::Png;
     overlay_->SaveFullScreen();
     const QSize size = x_.RootSize();
     QCOMPARE(Identify("%m %w %h", "Potrina1.png"),
@@ -179,4 +179,5 @@ class X11ScreenTest : public OverlayOnX11 {
 };
 
 POTRINA_TEST_CASE(X11ScreenTest)
+#include "platform/toolkit_monitors.h"
 #include "x11_screen_test.moc"

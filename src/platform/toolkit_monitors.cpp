@@ -1,4 +1,4 @@
-#include "platform/screen_mapping.h"
+#include "platform/toolkit_monitors.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -6,47 +6,12 @@
 #include <cmath>
 
 namespace potrina {
-namespace {
-
-int Round(double value) {
-  return int(std::lround(value));
-}
-
-}  // namespace
 
 QRect DeviceGeometryOf(const QScreen& screen) {
   const QRect logical = screen.geometry();
   const double scale = screen.devicePixelRatio();
-  return QRect(logical.topLeft(), QSize(Round(logical.width() * scale), Round(logical.height() * scale)));
-}
-
-QRect ScreenMapping::LogicalGeometry() const {
-  return QRect(origin, QSize(Round(size.width() / scale), Round(size.height() / scale)));
-}
-
-QPoint ScreenMapping::SurfaceFromLogical(QPointF logical) const {
-  return QPoint(Round((logical.x() - origin.x()) * scale), Round((logical.y() - origin.y()) * scale));
-}
-
-QPoint ScreenMapping::LogicalFromSurface(QPoint surface) const {
-  return origin + QPoint(Round(surface.x() / scale), Round(surface.y() / scale));
-}
-
-QRect ScreenMapping::SurfaceFromWindow(const QRect& window) const {
-  if (scale == 1.0) return window;
-  return QRectF(window.x() * scale, window.y() * scale, window.width() * scale, window.height() * scale)
-      .toAlignedRect();
-}
-
-QRect ScreenMapping::WindowFromSurface(const QRect& surface) const {
-  if (scale == 1.0) return surface;
-  return QRectF(surface.x() / scale, surface.y() / scale, surface.width() / scale, surface.height() / scale)
-      .toAlignedRect();
-}
-
-QPoint ScreenMapping::SurfaceOutsideAllMonitors(int margin) const {
-  const QRect all = desktop | DeviceGeometry();
-  return SurfaceFromDevice(QPoint(all.x() + all.width() + margin, all.y() + all.height() + margin));
+  return QRect(logical.topLeft(),
+               QSize(int(std::lround(logical.width() * scale)), int(std::lround(logical.height() * scale))));
 }
 
 std::vector<QScreen*> ScreensTouching(const QRect& wanted) {
@@ -79,10 +44,23 @@ ScreenMapping ChosenScreenMapping(MonitorChoice choice, bool choose, const QStri
   }
   if (chosen) *chosen = choice == MonitorChoice::All ? QString() : covered->name();
   const QRect device = choice == MonitorChoice::All ? mapping.desktop : DeviceGeometryOf(*covered);
+  // All of them are drawn at the primary one's scale and size their text by it.
+  const QScreen* scaling = choice == MonitorChoice::All ? primary : covered;
   mapping.origin = device.topLeft();
-  mapping.scale = (choice == MonitorChoice::All ? primary : covered)->devicePixelRatio();
+  mapping.scale = scaling->devicePixelRatio();
   mapping.size = device.size();
+  mapping.dotsPerInch = scaling->logicalDotsPerInch();
   return mapping;
+}
+
+QScreen* ScreenOfCoveredArea(const ScreenMapping& mapping) {
+  const QRect covered = mapping.DeviceGeometry();
+  for (QScreen* screen : QGuiApplication::screens())
+    if (DeviceGeometryOf(*screen) == covered) return screen;
+  // Several of them: the one the user looks at.
+  QScreen* underPointer = QGuiApplication::screenAt(QCursor::pos());
+  if (underPointer && DeviceGeometryOf(*underPointer).intersects(covered)) return underPointer;
+  return QGuiApplication::primaryScreen();
 }
 
 }  // namespace potrina
