@@ -38,8 +38,8 @@ constexpr TShiftState kCtrlLeft = ssCtrl | ssLeft;
 constexpr TShiftState kRight = ssRight;
 constexpr TShiftState kAltRight = ssAlt | ssRight;
 
-// A new tool is a row here and a figure in figures.h. Rows are tried in order, each on the state the
-// rows before it left: the menu may put the overlay into text mode, and the same press then leaves it.
+// A new tool is a row here, its TToolMode and a figure in figures.h. Rows are tried in order, each on
+// the state the rows before left: should the menu arm text mode, the same press then leaves it.
 constexpr GestureRow kGestureTable[] = {
     {false, kRight, PressRuns::Menu},
     {false, kLeft, PressRuns::Stroke, tmFreehand},
