@@ -103,6 +103,11 @@ const QPoint kAnchor(6, 5);
 const QPoint kBend(20, 12);
 const QPoint kEnd(38, 28);
 
+// From the anchor by the bend to the end, and released there.
+std::vector<Event> Drag(TMouseButton button, TShiftState shift) {
+  return {Press(button, shift, kAnchor), Move(kBend), Move(kEnd), Release(button, kEnd)};
+}
+
 void Chain(Canvas& canvas, std::initializer_list<QPoint> points) {
   canvas.MoveTo(points.begin()->x(), points.begin()->y());
   for (const QPoint& p : points) canvas.LineTo(p.x(), p.y());
@@ -115,10 +120,7 @@ const std::vector<std::string> kShapeWithTwoMoves{"ActionStarts", "SetCursor cro
 const std::vector<std::string> kPressAlone{"ActionStarts", "ActionEnds"};
 
 const GestureCase kCases[] = {
-    {"LeftDragDrawsAStroke",
-     tmNone,
-     {Press(mbLeft, ssLeft, kAnchor), Move(kBend), Move(kEnd), Release(mbLeft, kEnd)},
-     kDragWithTwoMoves,
+    {"LeftDragDrawsAStroke", tmNone, Drag(mbLeft, ssLeft), kDragWithTwoMoves,
      [](Canvas& c) {
        Chain(c, {kAnchor, kBend, kEnd});
      },
@@ -133,12 +135,8 @@ const GestureCase kCases[] = {
      },
      tmFreehand},
     // The band at the bend is gone: only the final line is left.
-    {"ShiftLeftDragDrawsALine",
-     tmNone,
-     {Press(mbLeft, ssShift | ssLeft, kAnchor), Move(kBend), Move(kEnd), Release(mbLeft, kEnd)},
-     kDragWithTwoMoves,
-     [](Canvas& c) { LineFigure(c, kAnchor, kEnd); },
-     tmLine},
+    {"ShiftLeftDragDrawsALine", tmNone, Drag(mbLeft, ssShift | ssLeft), kDragWithTwoMoves,
+     [](Canvas& c) { LineFigure(c, kAnchor, kEnd); }, tmLine},
     {"ALineReleasedAwayFromTheLastMoveLeavesBothLines",
      tmNone,
      {Press(mbLeft, ssShift | ssLeft, kAnchor), Move(kBend), Release(mbLeft, kEnd)},
@@ -148,18 +146,10 @@ const GestureCase kCases[] = {
        LineFigure(c, kAnchor, kEnd);
      },
      tmLine},
-    {"AltLeftDragDrawsARectangle",
-     tmNone,
-     {Press(mbLeft, ssAlt | ssLeft, kAnchor), Move(kBend), Move(kEnd), Release(mbLeft, kEnd)},
-     kShapeWithTwoMoves,
-     [](Canvas& c) { RectangleFigure(c, kAnchor, kEnd); },
-     tmRectangle},
-    {"CtrlLeftDragDrawsAnEllipse",
-     tmNone,
-     {Press(mbLeft, ssCtrl | ssLeft, kAnchor), Move(kBend), Move(kEnd), Release(mbLeft, kEnd)},
-     kShapeWithTwoMoves,
-     [](Canvas& c) { EllipseFigure(c, kAnchor, kEnd); },
-     tmEllipse},
+    {"AltLeftDragDrawsARectangle", tmNone, Drag(mbLeft, ssAlt | ssLeft), kShapeWithTwoMoves,
+     [](Canvas& c) { RectangleFigure(c, kAnchor, kEnd); }, tmRectangle},
+    {"CtrlLeftDragDrawsAnEllipse", tmNone, Drag(mbLeft, ssCtrl | ssLeft), kShapeWithTwoMoves,
+     [](Canvas& c) { EllipseFigure(c, kAnchor, kEnd); }, tmEllipse},
     // The right press ends the line's action at once; both releases end it again, to no effect.
     {"ARightPressCancelsALineAndLeavesThePicture",
      tmNone,
@@ -180,7 +170,7 @@ const GestureCase kCases[] = {
     // The dashed band is gone once the capture is made.
     {"AltRightDragCapturesTheRegion",
      tmNone,
-     {Press(mbRight, ssAlt | ssRight, kAnchor), Move(kBend), Move(kEnd), Release(mbRight, kEnd)},
+     Drag(mbRight, ssAlt | ssRight),
      {"ActionStarts", "SetCursor cross", "SetCursor cross", "SetCursor cross", "SaveRegionCapture 38,28",
       "ActionEnds"},
      nullptr,
