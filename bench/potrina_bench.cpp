@@ -55,6 +55,8 @@ class BandMoves final : public potrina::GestureHost {
   }
 
  private:
+  void ActionStarts() override {}
+  void ActionEnds() override {}
   void SetCursor(potrina::TCursor) override {}
   void PopupMenu(int, int) override {}
   void SaveRegionCapture(int, int) override {}
@@ -86,7 +88,7 @@ enum class Ground {
 // keeps what it changes. Shown, it draws into a picture in memory the display reads, each pointer
 // move's drawing is sent to a full-screen window before the next one draws, and the display is done
 // reading at the release: what the user waits for.
-class Action final : public potrina::GestureHost {
+class Action final : public potrina::GestureHost, private potrina::CanvasObserver {
  public:
   Action(QSize screen, potrina::TShiftState tool, std::vector<QPoint> path, Ground ground,
          potrina::DirectPainting* painting = nullptr, QWindow* window = nullptr)
@@ -106,26 +108,18 @@ class Action final : public potrina::GestureHost {
       grab_ = surface_.copy();
       history_.ClearTo(surface_, grab_);
     }
-    canvas_.BeforeChange = [this](const QRect& area) {
-      AwaitReads();
-      if (ground_ != Ground::None) history_.Keep(surface_, area, potrina::ChangeMadeBy(canvas_));
-    };
-    canvas_.OnChanged = [this](const QRect& area) {
-      if (painting_) unshown_ += area;
-    };
+    canvas_.Observer = this;
   }
   void Run() {
     if (ground_ != Ground::Desktop) history_.Clear();
     // Alternating colours, so that every run changes every pixel it draws.
     state_.FPenColor ^= 0x00FFFF;
-    history_.Begin();
     gestures_.FormMouseDown(potrina::mbLeft, tool_, path_.front().x(), path_.front().y());
     for (const QPoint& p : path_) {
       gestures_.FormMouseMove(tool_, p.x(), p.y());
       Show();
     }
     gestures_.FormMouseUp(potrina::mbLeft, tool_, path_.back().x(), path_.back().y());
-    history_.End(surface_);
     Show();
     AwaitReads();
   }
@@ -158,6 +152,15 @@ class Action final : public potrina::GestureHost {
     for (const QRect& area : unshown_) painting_->Show(window_, surface_, area);
     unshown_ = QRegion();
   }
+  void BeforeChange(const QRect& area, potrina::SurfaceChange change) override {
+    AwaitReads();
+    if (ground_ != Ground::None) history_.Keep(surface_, area, change);
+  }
+  void Changed(const QRect& area) override {
+    if (painting_) unshown_ += area;
+  }
+  void ActionStarts() override { history_.Begin(); }
+  void ActionEnds() override { history_.End(surface_); }
   void SetCursor(potrina::TCursor) override {}
   void PopupMenu(int, int) override {}
   void SaveRegionCapture(int, int) override {}

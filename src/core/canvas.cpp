@@ -99,9 +99,14 @@ bool Canvas::Begin(QPainter& painter) const {
   return painter.begin(surface_);
 }
 
+SurfaceChange Canvas::ChangeNow() const {
+  if (DrawingBand) return SurfaceChange::Band;
+  return Pen.Mode == pmXor ? SurfaceChange::Reversible : SurfaceChange::Lasting;
+}
+
 void Canvas::Changing(const QRect& area) const {
   const QRect clipped = area & surface_->rect();
-  if (BeforeChange && !clipped.isEmpty()) BeforeChange(clipped);
+  if (Observer && !clipped.isEmpty()) Observer->BeforeChange(clipped, ChangeNow());
 }
 
 namespace {
@@ -116,7 +121,7 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 void Canvas::ChangingAlong(std::span<const QPoint> path, Outline outline, int grow) const {
-  if (!BeforeChange || path.empty()) return;
+  if (!Observer || path.empty()) return;
   // Pieces at most this long along either axis, so that a slanted segment's rectangles hug it. In whole
   // numbers: this runs at every pointer move, and must round outwards exactly.
   constexpr std::int64_t kPiece = 16;
@@ -156,7 +161,7 @@ QRect Canvas::GrownByPen(const QRect& box) const {
 
 void Canvas::Changed(QRect area) const {
   area &= surface_->rect();
-  if (OnChanged && !area.isEmpty()) OnChanged(area);
+  if (Observer && !area.isEmpty()) Observer->Changed(area);
 }
 
 void Canvas::MoveTo(int x, int y) {

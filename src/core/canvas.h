@@ -4,9 +4,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
-#include <functional>
 #include <span>
 
+#include "core/canvas_observer.h"
 #include "core/colors.h"
 #include "core/drawing_types.h"
 
@@ -47,11 +47,8 @@ class Canvas {
   TFont Font;
   // Converts font points to surface pixels.
   double PixelsPerInch = 96.0;
-  // Told before a drawing call writes the surface, with every area it is about to change (in pieces
-  // along a thin figure, so that a diagonal line does not stand for its whole box); and afterwards
-  // about the area it may have changed.
-  std::function<void(const QRect&)> BeforeChange;
-  std::function<void(const QRect&)> OnChanged;
+  // Told of every drawing; null: nobody is.
+  CanvasObserver* Observer = nullptr;
   // What is drawn now is a band that follows the pointer: it is drawn once more, exactly, to remove it,
   // before anything else is drawn, so what lies under it need not be kept.
   bool DrawingBand = false;
@@ -77,6 +74,8 @@ class Canvas {
   // The pen width as drawn: any width that covers the whole surface covers it alike, so a wider one
   // from a settings file draws as this one and no area arithmetic can overflow.
   int DrawingWidth() const;
+  // What the drawing at this moment is to the observer.
+  SurfaceChange ChangeNow() const;
   void Changed(QRect area) const;
   void Changing(const QRect& area) const;
   // The pixels within `grow` of the path, piece by piece.

@@ -1,9 +1,34 @@
 #include "core/gestures.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "core/figures.h"
 #include "core/pens.h"
 
 namespace potrina {
+
+// What a press of a row does; a drag's kind also says what its moves, its release and a press of the
+// other button do.
+enum class PressRuns : std::uint8_t {
+  Menu,           // the overlay menu, run to its end within the press
+  Stroke,         // a freehand stroke: each move draws on, the release ends it
+  Outline,        // a figure's band: the release draws the figure, a right press cancels it
+  Selection,      // a region's band: the release captures it, a left press cancels it
+  Stamp,          // the text where pressed
+  LeaveTextMode,  // back to drawing
+};
+
+struct GestureRow {
+  // For text mode alone, or for every other mode.
+  bool inTextMode;
+  // The exact set held.
+  TShiftState shift;
+  PressRuns runs;
+  // What the drag is, in FToolMode, while it runs.
+  TToolMode tool = tmNone;
+};
+
 namespace {
 
 constexpr TShiftState kLeft = ssLeft;
@@ -13,8 +38,33 @@ constexpr TShiftState kCtrlLeft = ssCtrl | ssLeft;
 constexpr TShiftState kRight = ssRight;
 constexpr TShiftState kAltRight = ssAlt | ssRight;
 
-bool IsOutlineTool(TToolMode tool) {
-  return tool == tmLine || tool == tmRectangle || tool == tmEllipse;
+// A new tool is a row here, its TToolMode and a figure in figures.h. Rows are tried in order, each on
+// the state the rows before left: should the menu arm text mode, the same press then leaves it.
+constexpr GestureRow kGestureTable[] = {
+    {false, kRight, PressRuns::Menu},
+    {false, kLeft, PressRuns::Stroke, tmFreehand},
+    {false, kShiftLeft, PressRuns::Outline, tmLine},
+    {false, kAltRight, PressRuns::Selection, tmCaptureRect},
+    {false, kAltLeft, PressRuns::Outline, tmRectangle},
+    {false, kCtrlLeft, PressRuns::Outline, tmEllipse},
+    {true, kLeft, PressRuns::Stamp},
+    {true, kRight, PressRuns::LeaveTextMode},
+};
+
+// What a drag of the tool is; nothing for a tool no row drags with (none, text).
+std::optional<PressRuns> DragKind(TToolMode tool) {
+  if (tool == tmNone) return std::nullopt;
+  for (const GestureRow& row : kGestureTable)
+    if (row.tool == tool) return row.runs;
+  return std::nullopt;
+}
+
+// The button whose press cancels a drag of the tool.
+std::optional<TMouseButton> CancelledBy(TToolMode tool) {
+  const std::optional<PressRuns> kind = DragKind(tool);
+  if (kind == PressRuns::Outline) return mbRight;
+  if (kind == PressRuns::Selection) return mbLeft;
+  return std::nullopt;
 }
 
 // The canvas draws a band, or not, for the scope, however it ends: a drawing wrongly taken for a band
@@ -30,51 +80,70 @@ class BandDrawing {
   Canvas& canvas_;
 };
 
+// Ends the action when a handler returns or throws, unless a drag goes on to the release.
+class ActionEndsUnlessDragging {
+ public:
+  ActionEndsUnlessDragging(const OverlayState& state, ActionHost& host) : state_(state), host_(host) {}
+  ~ActionEndsUnlessDragging() {
+    if (state_.FDragging != 1) host_.ActionEnds();
+  }
+  ActionEndsUnlessDragging(const ActionEndsUnlessDragging&) = delete;
+  ActionEndsUnlessDragging& operator=(const ActionEndsUnlessDragging&) = delete;
+
+ private:
+  const OverlayState& state_;
+  ActionHost& host_;
+};
+
 }  // namespace
 
 void Gestures::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  // Each test runs on the state the previous one left: the menu may change the mode while it is open.
-  if (s_.FToolMode != tmText) {
-    if (shift == kRight) host_.PopupMenu(x, y);
-    if (shift == kLeft) StartFreehand(x, y);
-    if (shift == kShiftLeft) StartShape(tmLine, x, y);
-    if (shift == kAltRight) StartShape(tmCaptureRect, x, y);
-    if (shift == kAltLeft) StartShape(tmRectangle, x, y);
-    if (shift == kCtrlLeft) StartShape(tmEllipse, x, y);
-  }
-  if (s_.FToolMode == tmText && shift == kLeft) StampText(x, y);
-  if (s_.FToolMode == tmText && shift == kRight) LeaveTextMode();
+  host_.ActionStarts();
+  const ActionEndsUnlessDragging end(s_, host_);
+  for (const GestureRow& row : kGestureTable)
+    if (row.shift == shift && row.inTextMode == (s_.FToolMode == tmText)) Start(row, x, y);
 
   // The other button cancels: what counts is the button that went down, not the shift set.
-  if (button == mbRight && s_.FDragging == 1 && IsOutlineTool(s_.FToolMode)) CancelShape(s_.FToolMode);
-  if (button == mbLeft && s_.FDragging == 1 && s_.FToolMode == tmCaptureRect) CancelShape(tmCaptureRect);
+  if (s_.FDragging == 1 && CancelledBy(s_.FToolMode) == button) CancelShape(s_.FToolMode);
+}
+
+void Gestures::Start(const GestureRow& row, int x, int y) {
+  switch (row.runs) {
+    case PressRuns::Menu:
+      host_.PopupMenu(x, y);
+      break;
+    case PressRuns::Stroke:
+      StartFreehand(x, y);
+      break;
+    case PressRuns::Outline:
+    case PressRuns::Selection:
+      StartShape(row, x, y);
+      break;
+    case PressRuns::Stamp:
+      StampText(x, y);
+      break;
+    case PressRuns::LeaveTextMode:
+      LeaveTextMode();
+      break;
+  }
 }
 
 void Gestures::FormMouseMove(TShiftState /*shift*/, int x, int y) {
   if (s_.FDragging == 1) {
-    switch (s_.FToolMode) {
-      case tmFreehand:
-        MoveFreehand(x, y);
-        break;
-      case tmLine:
-      case tmCaptureRect:
-      case tmRectangle:
-      case tmEllipse:
-        MoveShape(x, y);
-        break;
-      case tmNone:
-      case tmText:
-        break;
-    }
+    const std::optional<PressRuns> kind = DragKind(s_.FToolMode);
+    if (kind == PressRuns::Stroke) MoveFreehand(x, y);
+    if (kind == PressRuns::Outline || kind == PressRuns::Selection) MoveShape(x, y);
   }
   s_.FLastX = x;
   s_.FLastY = y;
 }
 
 void Gestures::FormMouseUp(TMouseButton /*button*/, TShiftState /*shift*/, int x, int y) {
+  const ActionEndsUnlessDragging end(s_, host_);
   if (s_.FDragging == 1) {
-    if (IsOutlineTool(s_.FToolMode)) FinishShape(x, y);
-    if (s_.FToolMode == tmCaptureRect) FinishSelection(x, y);
+    const std::optional<PressRuns> kind = DragKind(s_.FToolMode);
+    if (kind == PressRuns::Outline) FinishShape(x, y);
+    if (kind == PressRuns::Selection) FinishSelection(x, y);
   }
   s_.FDragging = 0;
 }
@@ -96,11 +165,11 @@ void Gestures::MoveFreehand(int x, int y) {
   canvas_.LineTo(x, y);
 }
 
-void Gestures::StartShape(TToolMode tool, int x, int y) {
+void Gestures::StartShape(const GestureRow& row, int x, int y) {
   // Nothing is drawn and the pen mode is left alone: the first move draws the first band.
-  if (tool != tmLine) host_.SetCursor(crCross);
-  s_.FToolMode = tool;
-  if (tool == tmCaptureRect) {
+  if (row.tool != tmLine) host_.SetCursor(crCross);
+  s_.FToolMode = row.tool;
+  if (row.runs == PressRuns::Selection) {
     canvas_.Pen.Width = 1;
     canvas_.Pen.Color = clRed;
     canvas_.Pen.Style = psDashDot;
@@ -118,7 +187,7 @@ void Gestures::StartShape(TToolMode tool, int x, int y) {
 
 void Gestures::MoveShape(int x, int y) {
   host_.SetCursor(crCross);
-  if (s_.FToolMode == tmCaptureRect)
+  if (DragKind(s_.FToolMode) == PressRuns::Selection)
     SetSelectionPen(canvas_.Pen);
   else
     SetRubberBandPen(canvas_.Pen, s_);
@@ -177,25 +246,19 @@ void Gestures::FinishSelection(int x, int y) {
 void Gestures::CancelShape(TToolMode kind) {
   SettleBand();
   // Width and style not set here are the ones the last move used, so the removal retraces the band.
-  switch (kind) {
-    case tmLine:
-    case tmRectangle:
-    case tmEllipse:
-      canvas_.Pen.Mode = pmXor;
-      canvas_.Pen.Color = DrawingColor(s_);
-      if (kind == tmLine) canvas_.Pen.Width = s_.FPenWidth;
-      DrawFigure(canvas_, kind, Anchor(), Last());
-      if (kind == tmLine) canvas_.MoveTo(s_.FStartX, s_.FStartY);
-      break;
-    case tmCaptureRect:
-      SetSelectionPen(canvas_.Pen);
-      RectangleFigure(canvas_, Anchor(), Last());
-      canvas_.Pen.Style = psSolid;
-      break;
-    case tmNone:
-    case tmFreehand:
-    case tmText:
-      return;
+  const std::optional<PressRuns> drag = DragKind(kind);
+  if (drag == PressRuns::Outline) {
+    canvas_.Pen.Mode = pmXor;
+    canvas_.Pen.Color = DrawingColor(s_);
+    if (kind == tmLine) canvas_.Pen.Width = s_.FPenWidth;
+    DrawFigure(canvas_, kind, Anchor(), Last());
+    if (kind == tmLine) canvas_.MoveTo(s_.FStartX, s_.FStartY);
+  } else if (drag == PressRuns::Selection) {
+    SetSelectionPen(canvas_.Pen);
+    RectangleFigure(canvas_, Anchor(), Last());
+    canvas_.Pen.Style = psSolid;
+  } else {
+    return;
   }
   s_.FDragging = 0;
 }

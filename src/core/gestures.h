@@ -1,15 +1,16 @@
 #pragma once
 
+#include "core/action_host.h"
 #include "core/canvas.h"
 #include "core/input_types.h"
 #include "core/overlay_state.h"
 
 namespace potrina {
 
-// What the gestures need from the window they run in.
-class GestureHost {
+// What the gestures need from the window they run in. Each press is an action: to its release when it
+// starts a drag, else (a stamp, the menu) ended as soon as the press is handled.
+class GestureHost : public ActionHost {
  public:
-  virtual ~GestureHost() = default;
   virtual void SetCursor(TCursor cursor) = 0;
   // Runs the overlay menu at the pointer and returns when it has closed.
   virtual void PopupMenu(int x, int y) = 0;
@@ -17,7 +18,10 @@ class GestureHost {
   virtual void SaveRegionCapture(int x, int y) = 0;
 };
 
-// The overlay's pointer handlers: each press picks its tool from the exact shift set held.
+struct GestureRow;
+
+// The overlay's pointer handlers: each press picks its tool from the exact shift set held, by the
+// gesture table.
 class Gestures {
  public:
   Gestures(OverlayState& state, Canvas& canvas, GestureHost& host)
@@ -31,10 +35,12 @@ class Gestures {
   void CancelShape(TToolMode kind);
 
  private:
+  void Start(const GestureRow& row, int x, int y);
+
   void StartFreehand(int x, int y);
   void MoveFreehand(int x, int y);
 
-  void StartShape(TToolMode tool, int x, int y);
+  void StartShape(const GestureRow& row, int x, int y);
   void MoveShape(int x, int y);
   void FinishShape(int x, int y);
   void FinishSelection(int x, int y);

@@ -377,9 +377,4 @@ void SurfaceHistory::ShareReference(const QImage& picture) {
   reference_ = picture;
 }
 
-SurfaceHistory::Change ChangeMadeBy(const Canvas& canvas) {
-  if (canvas.DrawingBand) return SurfaceHistory::Change::Band;
-  return canvas.Pen.Mode == pmXor ? SurfaceHistory::Change::Reversible : SurfaceHistory::Change::Lasting;
-}
-
 }  // namespace potrina

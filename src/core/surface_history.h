@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/canvas.h"
+#include "core/canvas_observer.h"
 
 namespace potrina {
 
@@ -44,18 +44,7 @@ class SurfaceHistory {
     return !current_.tiles.empty() || !current_.referenced.empty() || overflowed_;
   }
 
-  // How a writing may change the picture.
-  enum class Change {
-    // For good.
-    Lasting,
-    // Perhaps not in the end: a figure in XOR may cross itself or be drawn again. Only then are tiles
-    // compared at the action's end, since comparing reads every kept tile of a picture long out of the
-    // cache.
-    Reversible,
-    // Not at all by the action's end: a band that follows the pointer is drawn once more, exactly, before
-    // anything else is drawn. Nothing under it is kept, so a band swept over the whole screen costs nothing.
-    Band,
-  };
+  using Change = SurfaceChange;
   // The area of the picture is about to be written by the open action.
   void Keep(const QImage& picture, const QRect& area, Change change = Change::Lasting);
 
@@ -155,8 +144,5 @@ class SurfaceHistory {
   bool compareAtEnd_ = false;
   std::size_t bytes_ = 0;
 };
-
-// What the canvas's drawing at this moment is to the history.
-SurfaceHistory::Change ChangeMadeBy(const Canvas& canvas);
 
 }  // namespace potrina

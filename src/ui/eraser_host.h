@@ -2,23 +2,21 @@
 
 #include <QRect>
 
+#include "core/action_host.h"
 #include "core/screen_mapping.h"
 
 namespace potrina {
 
 // What the eraser block needs of the window it erases on: where the surface lies, how it scales, and
-// the repaint of the places the block uncovers.
-class EraserHost {
+// the repaint of the places the block uncovers. A drag of the block, from press to release, is one
+// action.
+class EraserHost : public ActionHost {
  public:
-  virtual ~EraserHost() = default;
   // The area, in surface pixels, shows the background again.
   virtual void InvalidateArea(const QRect& surfaceArea) = 0;
   virtual const ScreenMapping& Mapping() const = 0;
   // Surface pixels per logical unit.
   virtual double SurfaceScale() const = 0;
-  // A drag of the block, from press to release, is one step to take back.
-  virtual void ActionStarts() = 0;
-  virtual void ActionEnds() = 0;
   // Where windows cannot be placed (Wayland), the block lives inside the host's window.
   virtual bool BlockInsideWindow() const { return false; }
 };

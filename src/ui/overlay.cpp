@@ -43,15 +43,6 @@ Qt::CursorShape ToQtCursor(TCursor cursor) {
   return Qt::ArrowCursor;
 }
 
-// Runs at the end of the scope, however it ends.
-template <class Run>
-struct AtExit {
-  Run run;
-  ~AtExit() { run(); }
-};
-template <class Run>
-AtExit(Run) -> AtExit<Run>;
-
 // The screen as the overlay's own operations see it: drawing still pending reaches the display first.
 class FlushingScreen final : public Screen {
  public:
@@ -244,9 +235,6 @@ void Overlay::N3Click() {
 }
 
 void Overlay::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  // A press is a step: to its release when it starts a drag, else (a stamp, the menu) at once.
-  surface_.BeginAction();
-  const AtExit end{[this] { EndStepUnlessDragging(); }};
   gestures_.FormMouseDown(button, shift, x, y);
 }
 
@@ -255,12 +243,7 @@ void Overlay::FormMouseMove(TShiftState shift, int x, int y) {
 }
 
 void Overlay::FormMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  const AtExit end{[this] { EndStepUnlessDragging(); }};
   gestures_.FormMouseUp(button, shift, x, y);
-}
-
-void Overlay::EndStepUnlessDragging() {
-  if (state.FDragging != 1) surface_.EndAction();
 }
 
 void Overlay::SetCursor(TCursor cursor) {

@@ -84,6 +84,7 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   // The repaint: the area gets the background picture again, or the window colour without one. The
   // eraser's: a step to take back, of its own unless an action is running.
   void InvalidateArea(const QRect& surfaceArea) override;
+  // For the eraser block's drags and the gestures' presses alike.
   void ActionStarts() override { surface_.BeginAction(); }
   void ActionEnds() override { surface_.EndAction(); }
   // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z): the last action taken back, or done again. Nothing while a
@@ -164,7 +165,6 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   void Press(QMouseEvent* event, TShiftState extra);
   // Not a step: what it replaces cannot be brought back.
   void RepaintFromBackground(const QRect& surfaceArea);
-  void EndStepUnlessDragging();
   QPoint ToSurface(const QMouseEvent* event) const;
 
   Platform& platform_;

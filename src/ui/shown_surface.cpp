@@ -14,8 +14,7 @@ ShownSurface::ShownSurface(QWidget& window, DirectPainting* painting, const Scre
     : window_(window), painting_(painting), mapping_(mapping) {}
 
 void ShownSurface::DrawnBy(Canvas& canvas) {
-  canvas.BeforeChange = [this, &canvas](const QRect& area) { BeforeDrawing(area, ChangeMadeBy(canvas)); };
-  canvas.OnChanged = [this](const QRect& area) { Drawn(area); };
+  canvas.Observer = this;
 }
 
 void ShownSurface::Resize(QSize size) {
@@ -47,7 +46,7 @@ void ShownSurface::NewBackground(QImage& background) {
 void ShownSurface::ShowBackground(const QImage& background, const QRect& area) {
   if (!showsBackground_) {
     // Often the background already: the block parked from where nothing was drawn is no step.
-    BeforeDrawing(area, SurfaceHistory::Change::Reversible);
+    BeforeChange(area, SurfaceChange::Reversible);
     RepaintArea(picture_, background, area, ToQColor(clBtnFace));
   }
   Schedule(area & picture_.rect());
@@ -57,7 +56,7 @@ void ShownSurface::DrawBackground(const QImage& background) {
   if (showsBackground_ || background.isNull()) return;
   // Where nothing was drawn, the background comes out as it was: no part of the step, and still the
   // grab's pixels.
-  BeforeDrawing(background.rect(), SurfaceHistory::Change::Reversible);
+  BeforeChange(background.rect(), SurfaceChange::Reversible);
   {
     QPainter painter(&picture_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -71,7 +70,7 @@ void ShownSurface::BeforeDrawing() {
   if (painting_) painting_->AwaitReads();
 }
 
-void ShownSurface::BeforeDrawing(const QRect& area, SurfaceHistory::Change change) {
+void ShownSurface::BeforeChange(const QRect& area, SurfaceChange change) {
   BeforeDrawing();
   if (history_.InAction())
     history_.Keep(picture_, area, change);
@@ -99,7 +98,7 @@ void ShownSurface::Swapped(const QRegion& areas) {
   for (const QRect& area : areas) Schedule(area);
 }
 
-void ShownSurface::Drawn(const QRect& area) {
+void ShownSurface::Changed(const QRect& area) {
   showsBackground_ = false;
   Schedule(area);
 }

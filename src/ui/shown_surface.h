@@ -17,13 +17,13 @@ namespace potrina {
 // and sent to the display an area at a time. It alone knows which drawing has not reached the display
 // yet, whether the picture is still a plain copy of the background, and how the display is given it:
 // by the display's own means (`DirectPainting`), or by the toolkit's painting where there are none.
-class ShownSurface {
+class ShownSurface : private CanvasObserver {
  public:
   // `painting` may be null; the mapping gives the scale between the window's units and the picture.
   ShownSurface(QWidget& window, DirectPainting* painting, const ScreenMapping& mapping);
 
   const QImage& Picture() const { return picture_; }
-  // Where a canvas draws; DrawnBy has it report to the surface before and after each drawing.
+  // Where a canvas draws; DrawnBy makes the surface its observer.
   QImage* DrawingTarget() { return &picture_; }
   void DrawnBy(Canvas& canvas);
 
@@ -75,10 +75,10 @@ class ShownSurface {
   // The picture is about to be written: what was sent the display must have been read.
   void BeforeDrawing();
   // The same for the area, which the history keeps first unless the change cannot last.
-  void BeforeDrawing(const QRect& area, SurfaceHistory::Change change);
-  void Swapped(const QRegion& areas);
+  void BeforeChange(const QRect& area, SurfaceChange change) override;
   // The area was drawn on: the window shows it at its next painting.
-  void Drawn(const QRect& area);
+  void Changed(const QRect& area) override;
+  void Swapped(const QRegion& areas);
   void Schedule(const QRect& area);
 
   QWidget& window_;

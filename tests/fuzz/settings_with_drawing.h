@@ -40,10 +40,15 @@ inline bool LoadSettingsAndDraw(QByteArrayView bytes, const QString& path) {
   canvas.Brush.Style = bsClear;
   canvas.Font = font;
   const QImage blank = surface.copy();
-  bool inside = true;
-  canvas.OnChanged = [&](const QRect& area) { inside = inside && surface.rect().contains(area); };
-  QRegion announced;
-  canvas.BeforeChange = [&](const QRect& area) { announced += area; };
+  struct Told final : CanvasObserver {
+    QRect surfaceRect;
+    bool inside = true;
+    QRegion announced;
+    void BeforeChange(const QRect& area, SurfaceChange) override { announced += area; }
+    void Changed(const QRect& area) override { inside = inside && surfaceRect.contains(area); }
+  } told;
+  told.surfaceRect = surface.rect();
+  canvas.Observer = &told;
   SetFinalPen(canvas.Pen, state);
   canvas.MoveTo(4, 4);
   canvas.LineTo(40, 20);
@@ -55,8 +60,8 @@ inline bool LoadSettingsAndDraw(QByteArrayView bytes, const QString& path) {
   canvas.TextOut(2 + state.FShadowOffset % 64, 2, QStringLiteral("字A"));
   for (int y = 0; y < surface.height(); ++y)
     for (int x = 0; x < surface.width(); ++x)
-      if (surface.pixel(x, y) != blank.pixel(x, y) && !announced.contains(QPoint(x, y))) return false;
-  return inside;
+      if (surface.pixel(x, y) != blank.pixel(x, y) && !told.announced.contains(QPoint(x, y))) return false;
+  return told.inside;
 }
 
 }  // namespace potrina::fuzz

@@ -43,16 +43,45 @@ QRect ChangedBox(const QImage& before, const QImage& after) {
   return box;
 }
 
-// A canvas over an image that keeps the union of the areas it reported.
-struct Surface {
+// A canvas over an image, observed: what it announced, what it reported, and whether it wrote a pixel
+// before announcing it.
+struct Surface final : CanvasObserver {
   QImage image;
   Canvas canvas{&image};
+  QRegion announced;
   QRect reported;
+  std::vector<SurfaceChange> changes;
+  bool wroteUnannounced = false;
+  // An area told was empty or reached beyond the image.
+  bool toldBadArea = false;
 
-  explicit Surface(QImage start) : image(std::move(start)) {
+  explicit Surface(QImage start) : image(std::move(start)), lastReported_(image) {
     canvas.Brush.Style = bsClear;
-    canvas.OnChanged = [this](const QRect& area) { reported |= area; };
+    canvas.Observer = this;
   }
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  void BeforeChange(const QRect& area, SurfaceChange change) override {
+    wroteUnannounced = wroteUnannounced || image != lastReported_;
+    Check(area);
+    announced += area;
+    changes.push_back(change);
+  }
+  void Changed(const QRect& area) override {
+    Check(area);
+    reported |= area;
+    lastReported_ = image;
+  }
+
+ private:
+  void Check(const QRect& area) {
+    toldBadArea = toldBadArea || area.isEmpty() || !image.rect().contains(area);
+  }
+
+  // The image as the last report left it: nothing may be written between a report and the next
+  // announcement.
+  QImage lastReported_;
 };
 
 enum class Figure { Line, Polygon, Ellipse, Chain };
@@ -147,11 +176,10 @@ TEST_P(CanvasFigureTest, EveryPixelItChangesIsAnnouncedBeforehand) {
   const FigureCase c = Case();
   const QImage start = NoiseImage();
   Surface s(start);
-  QRegion announced;
-  s.canvas.BeforeChange = [&](const QRect& area) { announced += area; };
   SetPen(s.canvas, c, c.mode);
   DrawFigure(s.canvas, c.figure, kA, kP);
-  EXPECT_TRUE(Unannounced(start, s.image, announced).isEmpty());
+  EXPECT_TRUE(Unannounced(start, s.image, s.announced).isEmpty());
+  EXPECT_FALSE(s.wroteUnannounced);
 }
 
 TEST_P(CanvasFigureTest, RasterModeProperty) {
@@ -205,15 +233,14 @@ TEST(CanvasLines, EveryPixelOfAnySlantIsAnnouncedBeforehand) {
       const double angle = degrees * std::numbers::pi / 180;
       const QPoint reach(int(std::lround(std::cos(angle) * 110)), int(std::lround(std::sin(angle) * 110)));
       Surface s(start);
-      QRegion announced;
-      s.canvas.BeforeChange = [&](const QRect& area) { announced += area; };
       s.canvas.Pen.Width = width;
       s.canvas.Pen.Color = kPenColor;
       s.canvas.MoveTo(centre.x() - reach.x(), centre.y() - reach.y());
       s.canvas.LineTo(centre.x() + reach.x(), centre.y() + reach.y());
       s.canvas.LineTo(centre.x() + reach.y() / 3, centre.y() - reach.x() / 3);
-      EXPECT_TRUE(Unannounced(start, s.image, announced).isEmpty())
+      EXPECT_TRUE(Unannounced(start, s.image, s.announced).isEmpty())
           << "width " << width << ", " << degrees << "°";
+      EXPECT_FALSE(s.toldBadArea) << "width " << width << ", " << degrees << "°";
     }
 }
 
@@ -314,13 +341,11 @@ TEST(CanvasPolygon, ARectangleInXorShowsItsCornersAtEveryWidth) {
 TEST(CanvasWidths, AWidthFromASettingsFileBeyondTheScreenCoversItAndNothingOverflows) {
   for (const int width : {5000, 1 << 30, std::numeric_limits<int>::max()}) {
     for (const int figure : {0, 1, 2}) {
-      QImage surface(64, 48, QImage::Format_RGB32);
-      surface.fill(Qt::white);
-      Canvas canvas(&surface);
+      QImage white(64, 48, QImage::Format_RGB32);
+      white.fill(Qt::white);
+      Surface s(white);
+      Canvas& canvas = s.canvas;
       canvas.Pen.Width = width;
-      canvas.Brush.Style = bsClear;
-      QRect reported;
-      canvas.OnChanged = [&](const QRect& area) { reported |= area; };
       const QPoint corners[] = {{10, 10}, {50, 10}, {50, 40}, {10, 40}};
       if (figure == 0) {
         canvas.MoveTo(10, 10);
@@ -328,13 +353,35 @@ TEST(CanvasWidths, AWidthFromASettingsFileBeyondTheScreenCoversItAndNothingOverf
       }
       if (figure == 1) canvas.Polygon(corners);
       if (figure == 2) canvas.Ellipse(10, 10, 50, 40);
-      EXPECT_EQ(reported, surface.rect()) << width << " " << figure;
+      EXPECT_EQ(s.reported, s.image.rect()) << width << " " << figure;
       // Line and rectangle cover everything. (Qt's stroker leaves an ellipse outline far wider than the
       // ellipse empty, at any width past the screen's as at 500: nothing here to compare.)
       if (figure == 2) continue;
-      EXPECT_EQ(surface.pixel(30, 10), qRgb(0, 0, 0)) << width << " " << figure;
-      EXPECT_EQ(surface.pixel(0, 47), qRgb(0, 0, 0)) << width << " " << figure;
+      EXPECT_EQ(s.image.pixel(30, 10), qRgb(0, 0, 0)) << width << " " << figure;
+      EXPECT_EQ(s.image.pixel(0, 47), qRgb(0, 0, 0)) << width << " " << figure;
     }
+  }
+}
+
+// What keeps the pixels learns from the canvas how long they may stay changed: a band keeps nothing, a
+// figure in XOR may come out as it was.
+TEST(CanvasObserver, EachAnnouncementSaysHowTheDrawingMayChangeThePicture) {
+  struct Row {
+    bool band;
+    TPenMode mode;
+    SurfaceChange expected;
+  };
+  for (const Row& row :
+       {Row{true, pmXor, SurfaceChange::Band}, Row{true, pmCopy, SurfaceChange::Band},
+        Row{false, pmXor, SurfaceChange::Reversible}, Row{false, pmCopy, SurfaceChange::Lasting},
+        Row{false, pmMaskNotPen, SurfaceChange::Lasting}}) {
+    SCOPED_TRACE(testing::Message() << "band " << row.band << ", mode " << int(row.mode));
+    Surface s(Filled(Qt::white));
+    s.canvas.DrawingBand = row.band;
+    s.canvas.Pen = TPen{3, kPenColor, row.mode, psSolid};
+    DrawFigure(s.canvas, Figure::Ellipse, kA, kP);
+    ASSERT_FALSE(s.changes.empty());
+    for (const SurfaceChange change : s.changes) EXPECT_EQ(change, row.expected);
   }
 }
 
