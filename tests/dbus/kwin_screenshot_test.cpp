@@ -10,7 +10,7 @@
 #include "core/app_error.h"
 #include "core/messages.h"
 #include "platform/screen_mapping.h"
-#include "platform/wayland.h"
+#include "platform/wayland/wayland.h"
 #include "stand_in.h"
 
 namespace potrina::test {

@@ -11,9 +11,9 @@
 
 #include "core/app_error.h"
 #include "core/messages.h"
-#include "platform/portal_request.h"
+#include "platform/wayland/portal_request.h"
 #include "platform/screen_mapping.h"
-#include "platform/wayland.h"
+#include "platform/wayland/wayland.h"
 #include "stand_in.h"
 
 namespace potrina::test {

@@ -5,7 +5,7 @@
 #include "core/app_error.h"
 #include "core/screen_grab.h"
 #include "overlay_on_x11.h"
-#include "platform/x11.h"
+#include "platform/x11/x11.h"
 #include "test_cases.h"
 
 using namespace potrina;

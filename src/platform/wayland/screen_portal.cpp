@@ -21,9 +21,9 @@
 #include "core/messages.h"
 #include "core/monitor_pictures.h"
 #include "platform/logging.h"
-#include "platform/portal_request.h"
+#include "platform/wayland/portal_request.h"
 #include "platform/screen_mapping.h"
-#include "platform/wayland.h"
+#include "platform/wayland/wayland.h"
 
 namespace potrina {
 namespace {

@@ -17,7 +17,7 @@
 #include "core/monitor_pictures.h"
 #include "platform/logging.h"
 #include "platform/screen_mapping.h"
-#include "platform/wayland.h"
+#include "platform/wayland/wayland.h"
 
 namespace potrina {
 namespace {
