@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/xcb_reply.h"
+#include "platform/x11/xcb_reply.h"
 
 namespace potrina::bench {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/xcb_reply.h"
+#include "platform/x11/xcb_reply.h"
 
 namespace potrina::bench {
 namespace {

@@ -9,6 +9,7 @@
 #include "core/command_line.h"
 #include "core/folder_claim.h"
 #include "core/messages.h"
+#include "platform/backends.h"
 #include "platform/platform.h"
 #include "platform/single_instance.h"
 #include "ui/error_box.h"
@@ -68,27 +69,21 @@ int EndWith(const QString& message) {
   return 1;
 }
 
-bool WaylandDesktop() {
-  return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
-}
-
 // Under Wayland the X root window shows only XWayland's own windows, never the desktop: a frozen
 // picture of it would be black (Qt fell back to X11 where its Wayland plugin is missing). Choosing the
 // platform by hand says to go on all the same.
-bool UnseeableDesktop(bool platformChosen) {
-  return WaylandDesktop() && !platformChosen && QGuiApplication::platformName() == QLatin1String("xcb");
+bool UnseeableDesktop(const potrina::SessionEnvironment& environment) {
+  return environment.qtPlatform.empty() &&
+         potrina::Backends::FellBack(environment, QGuiApplication::platformName().toStdString());
 }
 
-// The platform the desktop speaks natively, unless the user chose one.
-void ChoosePlatform() {
-  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
-    // The client-side title bar costs 100–200 ms at start, for a window that never shows one.
-    if (qEnvironmentVariableIsEmpty("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
-      qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
-  } else {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  }
+// The platform the desktop speaks natively, with the backends after it as Qt's fallbacks, and the
+// settings Qt should have there.
+void ChoosePlatform(const potrina::SessionEnvironment& environment) {
+  const potrina::BackendInfo& backend = potrina::Backends::For(environment);
+  qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(potrina::Backends::QtPlatforms(backend)));
+  for (const potrina::EnvironmentDefault& setting : backend.qtDefaults)
+    if (qEnvironmentVariableIsEmpty(setting.name)) qputenv(setting.name, setting.value);
 }
 
 }  // namespace
@@ -100,15 +95,16 @@ extern "C" __attribute__((visibility("default"))) int potrina_main(int argc, cha
   const potrina::CommandLine commandLine = potrina::ParseCommandLine(arguments);
   if (const std::optional<int> status = AnswerWithoutStarting(commandLine)) return *status;
 
-  const bool platformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-  if (!platformChosen) ChoosePlatform();
+  // As the start found it: unless the user chose Qt's platform, the program chooses it.
+  const potrina::SessionEnvironment environment = potrina::SessionEnvironment::OfThisProcess();
+  if (environment.qtPlatform.empty()) ChoosePlatform(environment);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("potrina"));
   QApplication::setWindowIcon(potrina::ProgramIcon());
   const potrina::InterfaceLanguage language = potrina::LoadInterfaceTranslation(app);
   // Only the overlay's close ends the program; an error box closed in resident mode must not.
   QApplication::setQuitOnLastWindowClosed(false);
-  if (UnseeableDesktop(platformChosen)) return EndWith(potrina::msg::WaylandSession());
+  if (UnseeableDesktop(environment)) return EndWith(potrina::msg::WaylandSession());
 
   potrina::SingleInstance instance;
   if (const std::optional<int> status =

@@ -17,22 +17,8 @@ inline std::string DisplayKey(std::string_view display) {
   return std::string(host) + ':' + std::string(number);
 }
 
-// The display a start runs on, from $DISPLAY, $WAYLAND_DISPLAY, $XDG_RUNTIME_DIR and $QT_QPA_PLATFORM
-// (any may be null): the Wayland one where the program runs as a Wayland client (no platform chosen, or
-// Qt's wayland), as "wayland:" and its socket's path (names like "wayland-0" repeat in every runtime
-// folder); else the X one. Empty where there is neither.
-inline std::string SessionDisplay(const char* x11, const char* wayland, const char* runtimeDir,
-                                  const char* platform) {
-  const std::string_view chosen = platform ? platform : "";
-  if (wayland && *wayland && (chosen.empty() || chosen.starts_with("wayland"))) {
-    const std::string socket =
-        wayland[0] == '/' ? std::string(wayland) : std::string(runtimeDir ? runtimeDir : "") + '/' + wayland;
-    return "wayland:" + socket;
-  }
-  return x11 ? x11 : "";
-}
-
-// The local socket the running copy of a user on a display listens on, in the abstract namespace.
+// The local socket the running copy of a user on a display listens on, in the abstract namespace. The
+// display is a backend's SessionDisplay (platform/backends.h).
 inline std::string SessionSocketName(unsigned userId, std::string_view display) {
   const std::string key = display.starts_with("wayland:") ? std::string(display) : DisplayKey(display);
   return "potrina." + std::to_string(userId) + '.' + key;

@@ -13,6 +13,7 @@
 
 #include "core/session_name.h"
 #include "launcher/hand_over.h"
+#include "platform/backends.h"
 
 namespace {
 
@@ -54,9 +55,7 @@ int RunProgram(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const std::string display =
-      potrina::SessionDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
-                              std::getenv("XDG_RUNTIME_DIR"), std::getenv("QT_QPA_PLATFORM"));
+  const std::string display = potrina::Backends::SessionDisplay(potrina::SessionEnvironment::OfThisProcess());
   if (!display.empty())
     if (const std::optional<std::string> request = potrina::launcher::RequestFor(arguments))
       if (potrina::launcher::HandOver(potrina::SessionSocketName(::getuid(), display), *request)) return 0;

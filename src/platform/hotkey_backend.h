@@ -19,6 +19,9 @@ class HotKeyBackend {
   virtual bool Register(int index, std::uint32_t modifiers, std::uint16_t key) = 0;
   // False when the index held nothing.
   virtual bool Unregister(int index) = 0;
+  // Keys pressed anywhere reach the program only through the desktop's own key bindings: `potrina
+  // --toggle` is the hot key there, and none is ever registered.
+  virtual bool BoundByDesktop() const { return false; }
 
   // Called on the GUI thread, from the event loop, with the index of the combination pressed.
   std::function<void(int index)> onPressed;
@@ -28,6 +31,14 @@ class NullHotKeyBackend final : public HotKeyBackend {
  public:
   bool Register(int, std::uint32_t, std::uint16_t) override { return false; }
   bool Unregister(int) override { return false; }
+};
+
+// Where the desktop alone binds keys (a Wayland desktop without the portal's global shortcuts).
+class DesktopKeyBindings final : public HotKeyBackend {
+ public:
+  bool Register(int, std::uint32_t, std::uint16_t) override { return false; }
+  bool Unregister(int) override { return false; }
+  bool BoundByDesktop() const override { return true; }
 };
 
 }  // namespace potrina

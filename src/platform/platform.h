@@ -4,11 +4,12 @@
 #include <optional>
 
 #include "core/screen.h"
+#include "core/screen_mapping.h"
+#include "platform/backend.h"
 #include "platform/direct_painting.h"
 #include "platform/hotkey_backend.h"
-#include "core/screen_mapping.h"
-#include "platform/window_system.h"
 #include "platform/toolkit_monitors.h"
+#include "platform/window_system.h"
 
 namespace potrina {
 
@@ -32,19 +33,16 @@ struct Platform {
   bool FollowScreens(bool choose = false);
   // The monitor covered so far, by the toolkit's name; empty for all of them.
   QString coveredMonitor;
-  // The notification area activates the icon with one click (a StatusNotifierItem host, as on every
-  // Wayland desktop), never with a double click.
-  bool trayActivatesOnce = false;
-  // Keys pressed anywhere reach the program only through the desktop's own key bindings (Wayland):
-  // `potrina --toggle` is the hot key there.
-  bool hotKeysByDesktop = false;
+  // What the desktop of the backend Qt runs on does; nothing special offscreen.
+  Capabilities capabilities;
 
  private:
   bool toldOneOutput_ = false;
 };
 
-// The X11 services on an X display; on a Wayland desktop the compositor's screen copy, or an AppError
-// where it offers none; blank and null ones elsewhere (offscreen tests).
+// The services of the backend Qt runs on (platform/backends.h): on an X display the X11 ones; on a
+// Wayland desktop the compositor's screen copy or the desktop's, or an AppError where it offers none;
+// blank and null ones elsewhere (offscreen tests).
 Platform CreatePlatform();
 
 }  // namespace potrina

@@ -5,10 +5,10 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <cstdlib>
 #include <memory>
 
 #include "core/session_name.h"
+#include "platform/backends.h"
 
 namespace potrina {
 namespace {
@@ -38,8 +38,7 @@ QString SingleInstance::NameFor(unsigned userId, const QString& display) {
 }
 
 QString SingleInstance::NameForThisSession() {
-  const std::string display = SessionDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
-                                             std::getenv("XDG_RUNTIME_DIR"), std::getenv("QT_QPA_PLATFORM"));
+  const std::string display = Backends::SessionDisplay(SessionEnvironment::OfThisProcess());
   return NameFor(::getuid(), QString::fromStdString(display));
 }
 

@@ -160,7 +160,7 @@ void Session::N4Click() {
   if (!trayAvailable_()) {
     if (hotKeyHeld_)
       ShowNoticeBox(msg::NoTrayComeBackBy(ShortCutToText(HotKeyFromText(overlay_->state.FHotKeyText))));
-    else if (platform_.hotKeysByDesktop)
+    else if (platform_.hotKeys->BoundByDesktop())
       ShowNoticeBox(msg::NoTrayComeBackByToggle());
     else if (!AskYesNo(msg::NoTrayNoWayBack()))
       return;
@@ -212,7 +212,7 @@ void Session::RunSettingsDialog() {
     if (EraserBlock* block = overlay_->eraserBlock()) block->TakeNormalSize(size);
   };
   actions.help = [this] { Help1Click(); };
-  actions.hotKeysByDesktop = platform_.hotKeysByDesktop;
+  actions.hotKeysByDesktop = platform_.hotKeys->BoundByDesktop();
   SettingsDialog Form3(overlay_->state, overlay_->canvas.Font, std::move(actions));
   Form3.exec();
 }
@@ -294,7 +294,7 @@ void Session::AddTrayIcon() {
     connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
       // A StatusNotifierItem host sends one activation and never a double click.
       const bool comeBack = reason == QSystemTrayIcon::DoubleClick ||
-                            (reason == QSystemTrayIcon::Trigger && platform_.trayActivatesOnce);
+                            (reason == QSystemTrayIcon::Trigger && platform_.capabilities.trayActivatesOnce);
       if (comeBack) Guarded([this] { WMTrayNotify(TrayMessage::Activated); });
       if (reason == QSystemTrayIcon::Context) Guarded([this] { WMTrayNotify(TrayMessage::MenuRequested); });
     });

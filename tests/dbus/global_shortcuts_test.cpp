@@ -4,8 +4,8 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 
-#include "platform/hotkey_portal.h"
-#include "platform/portal_request.h"
+#include "platform/wayland/hotkey_portal.h"
+#include "platform/wayland/portal_request.h"
 #include "stand_in.h"
 
 namespace potrina::test {

@@ -10,9 +10,9 @@
 #include "core/app_error.h"
 #include "core/messages.h"
 #include "core/screen_mapping.h"
-#include "platform/wayland.h"
-#include "stand_in.h"
 #include "platform/toolkit_monitors.h"
+#include "platform/wayland/wayland.h"
+#include "stand_in.h"
 
 namespace potrina::test {
 namespace {

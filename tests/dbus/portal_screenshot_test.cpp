@@ -11,11 +11,11 @@
 
 #include "core/app_error.h"
 #include "core/messages.h"
-#include "platform/portal_request.h"
 #include "core/screen_mapping.h"
-#include "platform/wayland.h"
-#include "stand_in.h"
 #include "platform/toolkit_monitors.h"
+#include "platform/wayland/portal_request.h"
+#include "platform/wayland/wayland.h"
+#include "stand_in.h"
 
 namespace potrina::test {
 namespace {

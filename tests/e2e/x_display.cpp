@@ -1,6 +1,6 @@
 #include "x_display.h"
 
-#include "platform/xcb_reply.h"
+#include "platform/x11/xcb_reply.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -203,18 +203,21 @@ class ResidentTest : public OverlayTestBase {
     QFETCH(bool, hotKey);
     QFETCH(bool, byDesktop);
     QFETCH(bool, yes);
-    platform_.hotKeysByDesktop = byDesktop;
-    if (hotKey) {
-      EndRun();
-      PrepareRun();
+    // The session takes its hot keys at start: the display's, or the desktop's key bindings.
+    EndRun();
+    PrepareRun();
+    if (byDesktop)
+      platform_.hotKeys = std::make_unique<DesktopKeyBindings>();
+    else
       platform_.hotKeys = std::make_unique<FakeHotKeys>();
+    if (hotKey) {
       QFile settings(SettingsFileHere());
       QVERIFY(settings.open(QIODevice::WriteOnly));
       settings.write("[Form]\nHotKey=alt+q\n");
       settings.close();
-      StartOverlay();
-      StartEraserBlock();
     }
+    StartOverlay();
+    StartEraserBlock();
     session_->SetTrayAvailability([] { return false; });
     errors_->sayYes = yes;
     Trigger("N4");

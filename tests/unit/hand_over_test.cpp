@@ -82,33 +82,5 @@ TEST(HandOver, TheSocketsNameIsTheRunningCopys) {
   EXPECT_EQ(SessionSocketName(0, "box:12"), "potrina.0.box:12");
 }
 
-// One running copy per display it runs on: the Wayland one, by its socket, unless X11 was chosen by hand.
-TEST(HandOver, TheDisplayIsTheOneTheProgramRunsOn) {
-  const struct {
-    const char* x11;
-    const char* wayland;
-    const char* runtimeDir;
-    const char* platform;
-    const char* display;
-  } cases[] = {
-      {":0", nullptr, "/run/user/0", nullptr, ":0"},
-      {":0", "", "/run/user/0", nullptr, ":0"},
-      {":0", "wayland-1", "/run/user/0", nullptr, "wayland:/run/user/0/wayland-1"},
-      {nullptr, "wayland-1", "/tmp/session/run", nullptr, "wayland:/tmp/session/run/wayland-1"},
-      {nullptr, "/tmp/w/socket", "/run/user/0", nullptr, "wayland:/tmp/w/socket"},
-      {":0", "wayland-1", "/run/user/0", "wayland;xcb", "wayland:/run/user/0/wayland-1"},
-      {":0", "wayland-1", "/run/user/0", "xcb", ":0"},
-      {nullptr, "wayland-1", "/run/user/0", "xcb", ""},
-      {nullptr, nullptr, nullptr, nullptr, ""},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(SessionDisplay(c.x11, c.wayland, c.runtimeDir, c.platform), c.display) << c.display;
-  EXPECT_EQ(SessionSocketName(1000, SessionDisplay(nullptr, "wayland-1", "/run/user/1000", nullptr)),
-            "potrina.1000.wayland:/run/user/1000/wayland-1");
-  // A dot in the folder's name is no X screen number.
-  EXPECT_EQ(SessionSocketName(0, SessionDisplay(nullptr, "wayland-1", "/tmp/session.a1/run", nullptr)),
-            "potrina.0.wayland:/tmp/session.a1/run/wayland-1");
-}
-
 }  // namespace
 }  // namespace potrina

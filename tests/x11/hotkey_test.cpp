@@ -5,8 +5,8 @@
 
 #include "../e2e/program.h"
 #include "platform/platform.h"
-#include "platform/x11_keyboard.h"
-#include "platform/xcb_reply.h"
+#include "platform/x11/keyboard.h"
+#include "platform/x11/xcb_reply.h"
 #include "test_cases.h"
 #include "ui/hook_hot_key.h"
 

@@ -5,7 +5,8 @@
 #include "core/app_error.h"
 #include "core/screen_grab.h"
 #include "overlay_on_x11.h"
-#include "platform/x11.h"
+#include "platform/toolkit_monitors.h"
+#include "platform/x11/x11.h"
 #include "test_cases.h"
 
 using namespace potrina;
@@ -104,4 +105,3 @@ class ScreenChangesTest : public OverlayOnX11 {
 
 POTRINA_TEST_CASE(ScreenChangesTest)
 #include "screen_changes_test.moc"
-#include "platform/toolkit_monitors.h"

@@ -6,7 +6,8 @@
 #include "../e2e/desktop_picture.h"
 #include "core/screen_grab.h"
 #include "overlay_on_x11.h"
-#include "platform/x11.h"
+#include "platform/toolkit_monitors.h"
+#include "platform/x11/x11.h"
 #include "test_cases.h"
 
 using namespace potrina;
@@ -179,5 +180,4 @@ class X11ScreenTest : public OverlayOnX11 {
 };
 
 POTRINA_TEST_CASE(X11ScreenTest)
-#include "platform/toolkit_monitors.h"
 #include "x11_screen_test.moc"

@@ -1,7 +1,7 @@
 #include <QVariant>
 #include <QWindow>
 
-#include "platform/wayland.h"
+#include "platform/wayland/wayland.h"
 
 namespace potrina {
 namespace {

@@ -16,7 +16,7 @@
 #include "core/full_screen_image.h"
 #include "core/messages.h"
 #include "platform/logging.h"
-#include "platform/wayland.h"
+#include "platform/wayland/wayland.h"
 #include "screencopy-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 

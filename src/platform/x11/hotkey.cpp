@@ -10,19 +10,15 @@
 #include <memory>
 #include <vector>
 
+#include "core/keysyms.h"
 #include "platform/hotkey_backend.h"
 #include "platform/logging.h"
-#include "platform/x11.h"
-#include "platform/x11_keyboard.h"
-#include "platform/x11_keysyms.h"
-#include "platform/xcb_reply.h"
+#include "platform/x11/keyboard.h"
+#include "platform/x11/x11.h"
+#include "platform/x11/xcb_reply.h"
 
 namespace potrina {
 namespace {
-
-struct KeySymbolsDeleter {
-  void operator()(xcb_key_symbols_t* s) const { xcb_key_symbols_free(s); }
-};
 
 struct Grab {
   xcb_keycode_t keycode;
@@ -48,7 +44,7 @@ class X11HotKeys final : public HotKeyBackend, private QAbstractNativeEventFilte
     Unregister(index);
     const std::uint32_t keysym = KeysymOfVirtualKey(key);
     if (keysym == 0) return false;
-    std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter> symbols(xcb_key_symbols_alloc(c_));
+    KeySymbols symbols(xcb_key_symbols_alloc(c_));
     XcbReply<xcb_keycode_t> keycodes(xcb_key_symbols_get_keycode(symbols.get(), keysym));
     if (!keycodes || *keycodes == XCB_NO_SYMBOL) return false;
 

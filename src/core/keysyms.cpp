@@ -1,4 +1,4 @@
-#include "platform/x11_keysyms.h"
+#include "core/keysyms.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/root_pixels.h"
+#include "platform/x11/root_pixels.h"
 
 namespace potrina {
 namespace {

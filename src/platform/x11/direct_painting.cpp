@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/logging.h"
-#include "platform/root_pixels.h"
-#include "platform/x11.h"
+#include "platform/x11/root_pixels.h"
+#include "platform/x11/x11.h"
 
 namespace potrina {
 namespace {

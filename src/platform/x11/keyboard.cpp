@@ -1,5 +1,5 @@
-#include "platform/x11_keyboard.h"
-#include "platform/xcb_reply.h"
+#include "platform/x11/keyboard.h"
+#include "platform/x11/xcb_reply.h"
 
 #include <xcb/xcb_keysyms.h>
 
@@ -11,16 +11,12 @@ namespace {
 
 constexpr xcb_keysym_t kNumLock = 0xFF7F;
 
-struct KeySymbolsDeleter {
-  void operator()(xcb_key_symbols_t* s) const { xcb_key_symbols_free(s); }
-};
-
 }  // namespace
 
 std::uint16_t NumLockMask(xcb_connection_t* c) {
   // Asked first, so that its answer comes back with the keyboard's in one round trip.
   const xcb_get_modifier_mapping_cookie_t mapCookie = xcb_get_modifier_mapping(c);
-  std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter> symbols(xcb_key_symbols_alloc(c));
+  KeySymbols symbols(xcb_key_symbols_alloc(c));
   XcbReply<xcb_keycode_t> numLockCodes(xcb_key_symbols_get_keycode(symbols.get(), kNumLock));
   XcbReply<xcb_get_modifier_mapping_reply_t> map(xcb_get_modifier_mapping_reply(c, mapCookie, nullptr));
   if (!numLockCodes || !map) return 0;

@@ -1,4 +1,4 @@
-#include "platform/hotkey_portal.h"
+#include "platform/wayland/hotkey_portal.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -11,9 +11,9 @@
 #include <QStringList>
 #include <map>
 
+#include "core/keysyms.h"
 #include "platform/logging.h"
-#include "platform/portal_request.h"
-#include "platform/x11_keysyms.h"
+#include "platform/wayland/portal_request.h"
 
 // One shortcut as the portal takes it: its id, and what the desktop shows and offers for it.
 struct PortalShortcut {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/logging.h"
-#include "platform/x11.h"
-#include "platform/x11_keyboard.h"
-#include "platform/xcb_reply.h"
+#include "platform/x11/keyboard.h"
+#include "platform/x11/x11.h"
+#include "platform/x11/xcb_reply.h"
 
 namespace potrina {
 namespace {

@@ -1,11 +1,19 @@
 #pragma once
 
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace potrina {
+
+// The keyboard's symbol table, freed as xcb_key_symbols_alloc wants.
+struct KeySymbolsDeleter {
+  void operator()(xcb_key_symbols_t* s) const { xcb_key_symbols_free(s); }
+};
+using KeySymbols = std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter>;
 
 // The modifier bit NumLock sets on this server (0 if no modifier holds it).
 std::uint16_t NumLockMask(xcb_connection_t* c);

@@ -15,10 +15,10 @@
 #include "core/app_error.h"
 #include "core/messages.h"
 #include "core/monitor_pictures.h"
-#include "platform/logging.h"
 #include "core/screen_mapping.h"
-#include "platform/wayland.h"
+#include "platform/logging.h"
 #include "platform/toolkit_monitors.h"
+#include "platform/wayland/wayland.h"
 
 namespace potrina {
 namespace {

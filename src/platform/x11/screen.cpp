@@ -12,10 +12,10 @@
 #include "core/messages.h"
 #include "core/pixel_layout.h"
 #include "platform/logging.h"
-#include "platform/root_pixels.h"
-#include "platform/shm_pool.h"
-#include "platform/x11.h"
-#include "platform/xcb_reply.h"
+#include "platform/x11/root_pixels.h"
+#include "platform/x11/shm_pool.h"
+#include "platform/x11/x11.h"
+#include "platform/x11/xcb_reply.h"
 
 namespace potrina {
 namespace {

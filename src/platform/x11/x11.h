@@ -6,7 +6,7 @@
 #include "platform/direct_painting.h"
 #include "platform/hotkey_backend.h"
 #include "core/screen_mapping.h"
-#include "platform/shm_pool.h"
+#include "platform/x11/shm_pool.h"
 #include "platform/window_system.h"
 
 namespace potrina {

@@ -1,4 +1,4 @@
-#include "platform/shm_pool.h"
+#include "platform/x11/shm_pool.h"
 
 #include <sys/ipc.h>
 #include <sys/mman.h>
@@ -6,7 +6,7 @@
 
 #include <QGuiApplication>
 
-#include "platform/xcb_reply.h"
+#include "platform/x11/xcb_reply.h"
 
 namespace potrina {
 
