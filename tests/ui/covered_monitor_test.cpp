@@ -44,30 +44,13 @@ class CoveredMonitorTest : public OverlayTestBase {
     StartOn(MonitorChoice(choice), pointerOn);
     const QRect monitor = Screen(expected)->geometry();
 
-    QRect textDialog;
-    WhenModalOpens<TextInputDialog>([&](TextInputDialog* dialog) {
-      textDialog = dialog->frameGeometry();
-      dialog->reject();
-    });
-    overlay_->TextEntry();
+    const QRect textDialog = WhereItOpens<TextInputDialog>([this] { overlay_->TextEntry(); });
     QVERIFY2(Centred(textDialog, monitor), qPrintable(Describe(textDialog, monitor)));
-
-    QRect settingsDialog;
-    WhenModalOpens<SettingsDialog>([&](SettingsDialog* dialog) {
-      settingsDialog = dialog->frameGeometry();
-      dialog->reject();
-    });
-    overlay_->K3Click();
+    const QRect settingsDialog = WhereItOpens<SettingsDialog>([this] { overlay_->K3Click(); });
     QVERIFY2(Centred(settingsDialog, monitor), qPrintable(Describe(settingsDialog, monitor)));
-
     // The box itself, not the recorder.
     SetErrorBoxPresenter({});
-    QRect box;
-    WhenModalOpens<QMessageBox>([&](QMessageBox* shown) {
-      box = shown->frameGeometry();
-      shown->accept();
-    });
-    ShowErrorBox(QStringLiteral("x"));
+    const QRect box = WhereItOpens<QMessageBox>([] { ShowErrorBox(QStringLiteral("x")); });
     QVERIFY2(Centred(box, monitor), qPrintable(Describe(box, monitor)));
   }
 
@@ -83,6 +66,18 @@ class CoveredMonitorTest : public OverlayTestBase {
   }
 
  private:
+  // Where the window opened by `open` lies once it runs modally; it is closed at once.
+  template <class Window>
+  static QRect WhereItOpens(const std::function<void()>& open) {
+    QRect frame;
+    WhenModalOpens<Window>([&frame](Window* window) {
+      frame = window->frameGeometry();
+      window->reject();
+    });
+    open();
+    return frame;
+  }
+
   // Within the rounding of the monitor's scale.
   static bool Centred(const QRect& window, const QRect& monitor) {
     return !window.isEmpty() && (window.center() - monitor.center()).manhattanLength() <= 2;

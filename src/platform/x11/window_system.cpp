@@ -184,7 +184,7 @@ class X11WindowSystem final : public WindowSystem, private QAbstractNativeEventF
   // press already arrives on that window. False when none of ours is there.
   bool HandToOurWindow(xcb_input_button_press_event_t* press) {
     const QPoint onRoot(press->root_x >> 16, press->root_y >> 16);
-    // Our windows lie on the primary monitor only; anywhere else is nobody's here.
+    // Our windows lie on the covered monitor only; anywhere else is nobody's here.
     if (!mapping_->DeviceGeometry().contains(onRoot)) return false;
     QWindow* window = QGuiApplication::topLevelAt(mapping_->LogicalFromDevice(onRoot));
     if (!window) return false;
