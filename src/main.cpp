@@ -3,7 +3,9 @@
 #include <QSessionManager>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "core/app_error.h"
 #include "core/command_line.h"
@@ -77,6 +79,20 @@ bool UnseeableDesktop(const potrina::SessionEnvironment& environment) {
          potrina::Backends::FellBack(environment, QGuiApplication::platformName().toStdString());
 }
 
+// Where no display answers, Qt would abort the program with advice of its own: say which display was
+// tried, and why it cannot be used.
+int NoDisplay(const potrina::SessionEnvironment& found) {
+  std::string tried;
+  for (const potrina::BackendInfo& backend : potrina::Backends::kAll) {
+    const char* value = std::getenv(std::string(backend.displayVariable).c_str());
+    tried += "\n  $" + std::string(backend.displayVariable) +
+             (!backend.detect(found) ? std::string(" is not set")
+                                     : "=" + std::string(value ? value : "") + " does not answer");
+  }
+  std::fprintf(stderr, "potrina: no display to draw on:%s\n", tried.c_str());
+  return 1;
+}
+
 // The platform the desktop speaks natively, with the backends after it as Qt's fallbacks, and the
 // settings Qt should have there.
 void ChoosePlatform(const potrina::SessionEnvironment& environment) {
@@ -95,9 +111,14 @@ extern "C" __attribute__((visibility("default"))) int potrina_main(int argc, cha
   const potrina::CommandLine commandLine = potrina::ParseCommandLine(arguments);
   if (const std::optional<int> status = AnswerWithoutStarting(commandLine)) return *status;
 
-  // As the start found it: unless the user chose Qt's platform, the program chooses it.
-  const potrina::SessionEnvironment environment = potrina::SessionEnvironment::OfThisProcess();
-  if (environment.qtPlatform.empty()) ChoosePlatform(environment);
+  // Unless the user chose Qt's platform, the program chooses it among the displays that answer.
+  const potrina::SessionEnvironment found = potrina::SessionEnvironment::OfThisProcess();
+  const potrina::SessionEnvironment environment =
+      found.qtPlatform.empty() ? potrina::Backends::Answering(found) : found;
+  if (environment.qtPlatform.empty()) {
+    if (!potrina::Backends::AnyDisplay(environment)) return NoDisplay(found);
+    ChoosePlatform(environment);
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("potrina"));
   QApplication::setWindowIcon(potrina::ProgramIcon());

@@ -48,15 +48,18 @@ struct Capabilities {
 
 // A backend's description, as the list reads it. A backend is a type with:
 //   kName, kQtPlatform (Qt's name for the platform plugin), kSessionType ($XDG_SESSION_TYPE of its
-//   desktop), kQtDefaults, kCapabilities;
+//   desktop), kDisplayVariable (the variable that names its display), kQtDefaults, kCapabilities;
 //   static bool Detect(const SessionEnvironment&): the environment names its display;
 //   static std::string SessionDisplay(const SessionEnvironment&): the display a start runs on, one running
 //   copy per display;
-//   static void CreateServices(Platform&): defined in the backend's library only.
+//   static void Forget(SessionEnvironment&): the environment as though it named no display of this kind;
+//   static bool Answers(const SessionEnvironment&) and static void CreateServices(Platform&): defined in
+//   the backend's library only.
 struct BackendInfo {
   std::string_view name;
   std::string_view qtPlatform;
   std::string_view sessionType;
+  std::string_view displayVariable;
   bool (*detect)(const SessionEnvironment&);
   std::string (*sessionDisplay)(const SessionEnvironment&);
   std::span<const EnvironmentDefault> qtDefaults;
@@ -65,8 +68,13 @@ struct BackendInfo {
 
 template <class Backend>
 constexpr BackendInfo Describe() {
-  return {Backend::kName,   Backend::kQtPlatform,     Backend::kSessionType,
-          &Backend::Detect, &Backend::SessionDisplay, std::span<const EnvironmentDefault>(Backend::kQtDefaults),
+  return {Backend::kName,
+          Backend::kQtPlatform,
+          Backend::kSessionType,
+          Backend::kDisplayVariable,
+          &Backend::Detect,
+          &Backend::SessionDisplay,
+          std::span<const EnvironmentDefault>(Backend::kQtDefaults),
           Backend::kCapabilities};
 }
 
@@ -118,9 +126,31 @@ struct BackendList {
     return desktop != kAll.end() && running != kAll.end() && running > desktop;
   }
 
+  // The environment without the displays it names that do not answer: Qt, given one, would abort the
+  // program. Asks each backend in turn until one answers. Only the program proper calls this.
+  static SessionEnvironment Answering(SessionEnvironment environment) {
+    bool answered = false;
+    ((answered = answered || Answers<Backend>(environment)), ...);
+    return environment;
+  }
+
+  // Whether the environment names any display at all.
+  static bool AnyDisplay(const SessionEnvironment& environment) {
+    return std::ranges::any_of(kAll, [&](const BackendInfo& backend) { return backend.detect(environment); });
+  }
+
   // Makes the backend's services: only the program proper calls this, and links every backend.
   static void CreateServices(const BackendInfo& backend, Platform& platform) {
     ((backend.name == Backend::kName ? Backend::CreateServices(platform) : void()), ...);
+  }
+
+ private:
+  template <class One>
+  static bool Answers(SessionEnvironment& environment) {
+    if (!One::Detect(environment)) return false;
+    if (One::Answers(environment)) return true;
+    One::Forget(environment);
+    return false;
   }
 };
 

@@ -23,11 +23,20 @@ class Unseeable : public ::testing::Test {
   XDisplay x_;
 };
 
-QProcessEnvironment UnderWayland(bool platformChosen) {
+// A Wayland socket that does not answer, in a session that says it is Wayland's or does not say.
+QProcessEnvironment UnderWayland(bool platformChosen, const char* sessionType = "wayland") {
   QProcessEnvironment environment;
   environment.insert("WAYLAND_DISPLAY", "wayland-test");
+  environment.insert("XDG_SESSION_TYPE", sessionType);
   if (platformChosen) environment.insert("QT_QPA_PLATFORM", "xcb");
   return environment;
+}
+
+bool OverlayShown(XDisplay& x) {
+  return WaitUntil([&] {
+    const auto overlay = x.FindClient(kTitle);
+    return overlay && x.IsViewable(*overlay) && x.GeometryOnRoot(*overlay).size() == x.RootSize();
+  });
 }
 
 TEST_F(Unseeable, AWaylandSessionIsToldItCannotBePictured) {
@@ -37,10 +46,27 @@ TEST_F(Unseeable, AWaylandSessionIsToldItCannotBePictured) {
 
 TEST_F(Unseeable, ChoosingThePlatformByHandStartsAllTheSame) {
   Program program(UnderWayland(true));
-  EXPECT_TRUE(WaitUntil([&] {
-    const auto overlay = x_.FindClient(kTitle);
-    return overlay && x_.IsViewable(*overlay) && x_.GeometryOnRoot(*overlay).size() == x_.RootSize();
-  })) << "no overlay";
+  EXPECT_TRUE(OverlayShown(x_)) << "no overlay";
+}
+
+// A $WAYLAND_DISPLAY left over from elsewhere, outside a Wayland session: the X display is the desktop.
+TEST_F(Unseeable, AWaylandDisplayThatDoesNotAnswerIsPassedOver) {
+  Program program(UnderWayland(false, ""));
+  EXPECT_TRUE(OverlayShown(x_)) << "no overlay\n" << program.ErrorOutput().toStdString();
+}
+
+// Nothing to draw on: said on stderr, display by display, and the program ends, leaving nothing behind.
+TEST_F(Unseeable, WithNoDisplayThatAnswersItSaysWhichAndEnds) {
+  QProcessEnvironment environment = UnderWayland(false, "");
+  environment.insert("DISPLAY", "");
+  Program program(environment);
+  ASSERT_TRUE(program.process().waitForFinished(10000));
+  EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.process().exitCode(), 1);
+  const QByteArray told = program.ErrorOutput();
+  EXPECT_TRUE(told.contains("$WAYLAND_DISPLAY=wayland-test does not answer")) << told.toStdString();
+  EXPECT_TRUE(told.contains("$DISPLAY is not set")) << told.toStdString();
+  EXPECT_TRUE(QDir(program.folder()).entryList({"*.BMP", "*.bmp"}, QDir::Files).isEmpty());
 }
 
 // Run on a display of 8 bits, whose pixels are colour map indexes.

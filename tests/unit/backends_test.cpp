@@ -36,11 +36,17 @@ TEST(Backends, TheEnvironmentChoosesTheBackendItsPlatformsAndItsDisplay) {
       // A Wayland session whose socket is not named: X11, as Qt would find it.
       {{.display = ":0", .runtimeDir = "/run/user/0", .sessionType = "wayland"}, "x11", "xcb", ":0"},
       // Qt's platform chosen by hand.
-      {{.display = ":0", .waylandDisplay = "wayland-1", .runtimeDir = "/run/user/0", .qtPlatform = "wayland;xcb"},
+      {{.display = ":0",
+        .waylandDisplay = "wayland-1",
+        .runtimeDir = "/run/user/0",
+        .qtPlatform = "wayland;xcb"},
        "wayland",
        "wayland;xcb",
        "wayland:/run/user/0/wayland-1"},
-      {{.display = ":0", .waylandDisplay = "wayland-1", .runtimeDir = "/run/user/0", .qtPlatform = "wayland-egl"},
+      {{.display = ":0",
+        .waylandDisplay = "wayland-1",
+        .runtimeDir = "/run/user/0",
+        .qtPlatform = "wayland-egl"},
        "wayland",
        "wayland;xcb",
        "wayland:/run/user/0/wayland-1"},
@@ -49,7 +55,10 @@ TEST(Backends, TheEnvironmentChoosesTheBackendItsPlatformsAndItsDisplay) {
        "xcb",
        ":0"},
       {{.waylandDisplay = "wayland-1", .runtimeDir = "/run/user/0", .qtPlatform = "xcb"}, "x11", "xcb", ""},
-      {{.display = ":0", .waylandDisplay = "wayland-1", .runtimeDir = "/run/user/0", .qtPlatform = "offscreen"},
+      {{.display = ":0",
+        .waylandDisplay = "wayland-1",
+        .runtimeDir = "/run/user/0",
+        .qtPlatform = "offscreen"},
        "x11",
        "xcb",
        ":0"},
@@ -69,7 +78,8 @@ TEST(Backends, TheEnvironmentChoosesTheBackendItsPlatformsAndItsDisplay) {
             "potrina.1000.wayland:/run/user/1000/wayland-1");
   // A dot in the folder's name is no X screen number.
   const SessionEnvironment dotted{.waylandDisplay = "wayland-1", .runtimeDir = "/tmp/session.a1/run"};
-  EXPECT_EQ(SessionSocketName(0, Backends::SessionDisplay(dotted)), "potrina.0.wayland:/tmp/session.a1/run/wayland-1");
+  EXPECT_EQ(SessionSocketName(0, Backends::SessionDisplay(dotted)),
+            "potrina.0.wayland:/tmp/session.a1/run/wayland-1");
 }
 
 // What each backend is to Qt, and asks of it; what its desktop does.
@@ -114,6 +124,67 @@ TEST(Backends, QtOnX11FellBackOnAWaylandDesktopOnly) {
     SCOPED_TRACE(testing::Message() << c.environment.display << ' ' << c.environment.waylandDisplay << ' '
                                     << c.environment.sessionType << " on " << c.qtPlatform);
     EXPECT_EQ(Backends::FellBack(c.environment, c.qtPlatform), c.fellBack);
+  }
+}
+
+// Two backends of the test's own, in order of preference: the first's display is $WAYLAND_DISPLAY's, the
+// second's $DISPLAY's; each answers as the case says, and counts the times it was asked.
+template <int N>
+struct FakeBackend {
+  static constexpr std::string_view kName = N == 0 ? "first" : "second";
+  static constexpr std::string_view kQtPlatform = kName;
+  static constexpr std::string_view kSessionType = kName;
+  static constexpr std::string_view kDisplayVariable = N == 0 ? "WAYLAND_DISPLAY" : "DISPLAY";
+  static constexpr std::span<const EnvironmentDefault> kQtDefaults{};
+  static constexpr Capabilities kCapabilities{};
+  static inline bool answers = false;
+  static inline int asked = 0;
+
+  static constexpr std::string SessionEnvironment::*kDisplay =
+      N == 0 ? &SessionEnvironment::waylandDisplay : &SessionEnvironment::display;
+
+  static bool Detect(const SessionEnvironment& environment) { return !(environment.*kDisplay).empty(); }
+  static void Forget(SessionEnvironment& environment) { (environment.*kDisplay).clear(); }
+  static std::string SessionDisplay(const SessionEnvironment& environment) { return environment.*kDisplay; }
+  static bool Answers(const SessionEnvironment&) {
+    ++asked;
+    return answers;
+  }
+  static void CreateServices(Platform&) {}
+};
+using First = FakeBackend<0>;
+using Second = FakeBackend<1>;
+using Fakes = BackendList<First, Second>;
+
+// Qt given a display that does not answer aborts the program: such displays are left out, the preferred
+// one first, and none is asked once one has answered.
+TEST(Backends, DisplaysThatDoNotAnswerAreLeftOutInOrderOfPreference) {
+  const SessionEnvironment both{.display = ":0", .waylandDisplay = "w-0"};
+  const struct {
+    const char* name;
+    SessionEnvironment environment;
+    bool firstAnswers, secondAnswers;
+    const char* waylandLeft;
+    const char* displayLeft;
+    int firstAsked, secondAsked;
+  } cases[] = {
+      {"the first answers", both, true, true, "w-0", ":0", 1, 0},
+      {"only the second answers", both, false, true, "", ":0", 1, 1},
+      {"neither answers", both, false, false, "", "", 1, 1},
+      {"only the second is named", {.display = ":0"}, true, false, "", "", 0, 1},
+      {"nothing is named", {}, true, true, "", "", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    First::answers = c.firstAnswers;
+    Second::answers = c.secondAnswers;
+    First::asked = Second::asked = 0;
+    const SessionEnvironment left = Fakes::Answering(c.environment);
+    EXPECT_EQ(left.waylandDisplay, c.waylandLeft);
+    EXPECT_EQ(left.display, c.displayLeft);
+    EXPECT_EQ(First::asked, c.firstAsked);
+    EXPECT_EQ(Second::asked, c.secondAsked);
+    EXPECT_EQ(Fakes::AnyDisplay(left), !left.waylandDisplay.empty() || !left.display.empty());
   }
 }
 

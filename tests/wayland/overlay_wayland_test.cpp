@@ -163,6 +163,8 @@ TEST_F(OnWayland, TheKeyBindingsToggleHidesAndBringsBackAFreshDesktop) {
   ASSERT_TRUE(WaitForOverlay());
   ShowPlainBackground();
   EXPECT_TRUE(Screen() == after) << "the overlay is not back with the desktop as it was";
+  // The tray icon, made by now, works without a word from the toolkit about X11's signals.
+  EXPECT_FALSE(program.ErrorOutput().contains("systemTrayWindowChanged")) << program.ErrorOutput().toStdString();
 }
 
 // With a notification area (swaybar's): resident, the program's item is registered there, and its

@@ -1,5 +1,7 @@
 #include "platform/wayland/backend.h"
 
+#include <wayland-client.h>
+
 #include <QByteArray>
 #include <QDBusConnection>
 #include <memory>
@@ -7,9 +9,9 @@
 
 #include "core/app_error.h"
 #include "core/messages.h"
-#include "platform/logging.h"
 #include "platform/platform.h"
 #include "platform/wayland/hotkey_portal.h"
+#include "platform/wayland/logging.h"
 #include "platform/wayland/wayland.h"
 
 namespace potrina {
@@ -22,7 +24,7 @@ std::unique_ptr<Screen> CreateDesktopScreen(const std::shared_ptr<ScreenMapping>
                                             const QDBusConnection& bus) {
   const QByteArray forced = qgetenv("POTRINA_SCREEN_GRAB");
   if (!forced.isEmpty() && forced != "screencopy" && forced != "kwin" && forced != "portal")
-    qCWarning(lcScreen) << "POTRINA_SCREEN_GRAB must be screencopy, kwin or portal, not" << forced;
+    qCWarning(lcWaylandScreen) << "POTRINA_SCREEN_GRAB must be screencopy, kwin or portal, not" << forced;
   const bool any = forced != "screencopy" && forced != "kwin" && forced != "portal";
   if (any || forced == "screencopy")
     if (auto screen = CreateWaylandScreen(mapping)) return screen;
@@ -37,7 +39,17 @@ std::unique_ptr<Screen> CreateDesktopScreen(const std::shared_ptr<ScreenMapping>
 
 }  // namespace
 
+bool WaylandBackend::Answers(const SessionEnvironment& environment) {
+  // The socket as the environment names it: libwayland reads $WAYLAND_DISPLAY and $XDG_RUNTIME_DIR, which
+  // are the ones given here, so an absolute path or a name both resolve as Qt's own connection will.
+  wl_display* display = wl_display_connect(environment.waylandDisplay.c_str());
+  if (!display) return false;
+  wl_display_disconnect(display);
+  return true;
+}
+
 void WaylandBackend::CreateServices(Platform& platform) {
+  SilenceTrayIconWarning();
   // Qt paints the windows; the compositor places them and owns the keys.
   platform.windows = CreateWaylandWindowSystem();
   // A connection of our own: the shared one holds back every message until the event loop has run

@@ -14,11 +14,15 @@ struct WaylandBackend {
   static constexpr std::string_view kName = "wayland";
   static constexpr std::string_view kQtPlatform = "wayland";
   static constexpr std::string_view kSessionType = "wayland";
+  static constexpr std::string_view kDisplayVariable = "WAYLAND_DISPLAY";
   // The client-side title bar costs 100–200 ms at start, for a window that never shows one.
   static constexpr EnvironmentDefault kQtDefaults[] = {{"QT_WAYLAND_DISABLE_WINDOWDECORATION", "1"}};
   static constexpr Capabilities kCapabilities{.trayActivatesOnce = true};
 
   static bool Detect(const SessionEnvironment& environment) { return !environment.waylandDisplay.empty(); }
+  static void Forget(SessionEnvironment& environment) { environment.waylandDisplay.clear(); }
+  // A client connects to the socket (wayland/backend.cpp).
+  static bool Answers(const SessionEnvironment& environment);
   // "wayland:" and the socket's path: names like "wayland-0" repeat in every runtime folder.
   static std::string SessionDisplay(const SessionEnvironment& environment) {
     const std::string& socket = environment.waylandDisplay;

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "core/keysyms.h"
-#include "platform/logging.h"
+#include "platform/wayland/logging.h"
 #include "platform/wayland/portal_request.h"
 
 // One shortcut as the portal takes it: its id, and what the desktop shows and offers for it.
@@ -84,7 +84,7 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
  private:
   void SessionMade(const PortalAnswer& answer) {
     if (answer.kind != PortalAnswer::Kind::Granted) {
-      qCWarning(lcHotKeys) << "the portal made no shortcut session:" << int(answer.kind) << answer.detail;
+      qCWarning(lcWaylandHotKeys) << "the portal made no shortcut session:" << int(answer.kind) << answer.detail;
       return;
     }
     // A string by the portal's word, an object path from some.
@@ -106,7 +106,7 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
     bind << QVariant::fromValue(QDBusObjectPath(sessionPath_)) << QVariant::fromValue(shortcuts) << QString();
     binding_ = std::make_unique<PortalRequest>(bus_, [](const PortalAnswer& answer) {
       if (answer.kind != PortalAnswer::Kind::Granted)
-        qCWarning(lcHotKeys) << "the portal bound no shortcut:" << int(answer.kind) << answer.detail;
+        qCWarning(lcWaylandHotKeys) << "the portal bound no shortcut:" << int(answer.kind) << answer.detail;
     });
     binding_->Send(bind, {});
   }

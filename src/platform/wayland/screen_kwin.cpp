@@ -16,8 +16,8 @@
 #include "core/messages.h"
 #include "core/monitor_pictures.h"
 #include "core/screen_mapping.h"
-#include "platform/logging.h"
 #include "platform/toolkit_monitors.h"
+#include "platform/wayland/logging.h"
 #include "platform/wayland/wayland.h"
 
 namespace potrina {
@@ -133,12 +133,12 @@ class KWinScreen final : public Screen {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
       // A program whose desktop entry KWin cannot match is refused (NoAuthorized): the portal then.
       refused_ = reply.errorName().startsWith(QLatin1String(kKWinInterface));
-      qCWarning(lcScreen) << "KWin copied no picture of" << name << ":" << reply.errorName()
+      qCWarning(lcWaylandScreen) << "KWin copied no picture of" << name << ":" << reply.errorName()
                           << reply.errorMessage();
       return {};
     }
     QImage picture = ReadRawPicture(qdbus_cast<QVariantMap>(reply.arguments().first()), pipe);
-    if (picture.isNull()) qCWarning(lcScreen) << "KWin's picture of" << name << "could not be read";
+    if (picture.isNull()) qCWarning(lcWaylandScreen) << "KWin's picture of" << name << "could not be read";
     return picture;
   }
 

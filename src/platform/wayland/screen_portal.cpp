@@ -21,8 +21,8 @@
 #include "core/messages.h"
 #include "core/monitor_pictures.h"
 #include "core/screen_mapping.h"
-#include "platform/logging.h"
 #include "platform/toolkit_monitors.h"
+#include "platform/wayland/logging.h"
 #include "platform/wayland/portal_request.h"
 #include "platform/wayland/wayland.h"
 
@@ -115,13 +115,13 @@ class PortalScreen final : public Screen {
       case PortalAnswer::Kind::TimedOut:
         throw AppError(msg::ScreenCopyUnanswered());
       case PortalAnswer::Kind::Unreachable:
-        qCWarning(lcScreen) << "the screenshot portal failed:" << answer.detail;
+        qCWarning(lcWaylandScreen) << "the screenshot portal failed:" << answer.detail;
         throw AppError(msg::CannotGrabScreen());
     }
     const QUrl uri(answer.results.value(QStringLiteral("uri")).toString());
     const QImage desktop = uri.isLocalFile() ? ReadPortalPicture(uri.toLocalFile()) : QImage();
     if (desktop.isNull()) {
-      qCWarning(lcScreen) << "the screenshot portal gave no picture we can read:" << uri;
+      qCWarning(lcWaylandScreen) << "the screenshot portal gave no picture we can read:" << uri;
       throw AppError(msg::CannotGrabScreen());
     }
     const QRect wanted = area.translated(mapping_->origin);
@@ -163,7 +163,7 @@ std::unique_ptr<Screen> CreatePortalScreen(std::shared_ptr<const ScreenMapping> 
   ask << QString::fromLatin1(kScreenshotInterface) << QStringLiteral("version");
   const QDBusMessage reply = bus.call(ask, QDBus::Block, int(kPortalStartMs.count()));
   if (reply.type() != QDBusMessage::ReplyMessage) {
-    qCDebug(lcScreen) << "no screenshot portal:" << reply.errorMessage();
+    qCDebug(lcWaylandScreen) << "no screenshot portal:" << reply.errorMessage();
     return nullptr;
   }
   return std::make_unique<PortalScreen>(std::move(bus), std::move(mapping), timeout);

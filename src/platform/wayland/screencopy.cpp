@@ -15,7 +15,7 @@
 #include "core/app_error.h"
 #include "core/full_screen_image.h"
 #include "core/messages.h"
-#include "platform/logging.h"
+#include "platform/wayland/logging.h"
 #include "platform/wayland/wayland.h"
 #include "screencopy-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
@@ -183,7 +183,7 @@ class WaylandScreen final : public Screen {
     zwlr_screencopy_frame_v1_destroy(copy);
     wl_display_flush(display_);
     if (!done || frame.failed) {
-      qCWarning(lcScreen) << "the compositor copied no frame of an output";
+      qCWarning(lcWaylandScreen) << "the compositor copied no frame of an output";
       throw AppError(msg::CannotGrabScreen());
     }
     return frame;

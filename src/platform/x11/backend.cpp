@@ -1,5 +1,7 @@
 #include "platform/x11/backend.h"
 
+#include <xcb/xcb.h>
+
 #include <memory>
 #include <utility>
 
@@ -7,6 +9,13 @@
 #include "platform/x11/x11.h"
 
 namespace potrina {
+
+bool X11Backend::Answers(const SessionEnvironment& environment) {
+  xcb_connection_t* connection = xcb_connect(environment.display.c_str(), nullptr);
+  const bool answered = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return answered;
+}
 
 void X11Backend::CreateServices(Platform& platform) {
   platform.windows = CreateX11WindowSystem(platform.mapping);

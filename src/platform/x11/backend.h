@@ -14,10 +14,14 @@ struct X11Backend {
   static constexpr std::string_view kName = "x11";
   static constexpr std::string_view kQtPlatform = "xcb";
   static constexpr std::string_view kSessionType = "x11";
+  static constexpr std::string_view kDisplayVariable = "DISPLAY";
   static constexpr std::span<const EnvironmentDefault> kQtDefaults{};
   static constexpr Capabilities kCapabilities{};
 
   static bool Detect(const SessionEnvironment& environment) { return !environment.display.empty(); }
+  static void Forget(SessionEnvironment& environment) { environment.display.clear(); }
+  // A client connects to the server (x11/backend.cpp).
+  static bool Answers(const SessionEnvironment& environment);
   // $DISPLAY as it is: SessionSocketName takes one key however it names the server.
   static std::string SessionDisplay(const SessionEnvironment& environment) { return environment.display; }
 
