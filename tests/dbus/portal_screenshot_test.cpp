@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDBusObjectPath>
@@ -8,6 +10,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <thread>
 
 #include "core/app_error.h"
 #include "core/messages.h"
@@ -24,7 +30,8 @@ namespace {
 QImage Desktop(QSize size) {
   QImage picture(size, QImage::Format_RGB32);
   for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x) picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x * 7 + y * 13) & 0xFF));
+    for (int x = 0; x < size.width(); ++x)
+      picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x * 7 + y * 13) & 0xFF));
   return picture;
 }
 
@@ -46,13 +53,16 @@ class PortalScreenshot : public ::testing::Test {
   }
 
   // Each Screenshot call is answered with the response and results; none when `answer` is false.
-  void Answer(uint response, QVariantMap results, bool answer = true) {
+  // `onCall` runs first, as the portal writes its picture once asked.
+  void Answer(uint response, QVariantMap results, bool answer = true, std::function<void()> onCall = {}) {
     portal_.Handle(QStringLiteral("Screenshot"), [=](const QDBusMessage& call, QDBusConnection bus) {
+      if (onCall) onCall();
       const QString path = RequestPathOf(call);
       // The answer may come before the reply: the caller listens before it calls.
       if (answer) {
         QDBusMessage response_ = QDBusMessage::createTargetedSignal(
-            call.service(), path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+            call.service(), path, QStringLiteral("org.freedesktop.portal.Request"),
+            QStringLiteral("Response"));
         response_ << response << results;
         bus.send(response_);
       }
@@ -88,20 +98,33 @@ TEST_F(PortalScreenshot, TheGrabIsThePortalsPictureAndItsScratchFileGoes) {
   // Pictures folder lies (the build may lie in /tmp).
   QTemporaryDir kept(QDir::homePath() + QStringLiteral("/.potrina-test-XXXXXX"));
   ASSERT_TRUE(kept.isValid());
-  ASSERT_FALSE(kept.path().startsWith(QDir::tempPath() + u'/') || kept.path().startsWith(QStringLiteral("/tmp/")))
+  ASSERT_FALSE(kept.path().startsWith(QDir::tempPath() + u'/') ||
+               kept.path().startsWith(QStringLiteral("/tmp/")))
       << "the home folder is a temporary one";
+  // Desktops write each screenshot where the user keeps them: made for our request, it is ours all the
+  // same. One that was there before is the user's.
   const struct {
     const char* name;
     QString file;
+    bool writtenWhenAsked;
     bool removed;
   } cases[] = {
-      {"a scratch file", scratch.filePath(QStringLiteral("out.png")), true},
-      {"a file of the user's folder", kept.filePath(QStringLiteral("Screenshot.png")), false},
+      {"a scratch file", scratch.filePath(QStringLiteral("out.png")), true, true},
+      {"a file of the user's folder made for the request", kept.filePath(QStringLiteral("Screenshot.png")),
+       true, true},
+      {"a file of the user's folder from before", kept.filePath(QStringLiteral("Screenshot 1.png")), false,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(desktop.save(c.file));
-    Answer(0, {{QStringLiteral("uri"), QUrl::fromLocalFile(c.file).toString()}});
+    const auto write = [&] { ASSERT_TRUE(desktop.save(c.file)); };
+    if (!c.writtenWhenAsked) {
+      write();
+      // The kernel's file clock moves in ticks of a few milliseconds.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Answer(0, {{QStringLiteral("uri"), QUrl::fromLocalFile(c.file).toString()}}, true,
+           c.writtenWhenAsked ? std::function<void()>(write) : std::function<void()>());
     std::unique_ptr<Screen> screen = Portal();
     ASSERT_TRUE(screen);
     QImage grabbed;
@@ -112,7 +135,8 @@ TEST_F(PortalScreenshot, TheGrabIsThePortalsPictureAndItsScratchFileGoes) {
   // The call asked for no dialog.
   const QList<QDBusMessage> calls = portal_.Calls(QStringLiteral("Screenshot"));
   ASSERT_FALSE(calls.isEmpty());
-  EXPECT_EQ(qdbus_cast<QVariantMap>(calls.last().arguments().last()).value(QStringLiteral("interactive")), false);
+  EXPECT_EQ(qdbus_cast<QVariantMap>(calls.last().arguments().last()).value(QStringLiteral("interactive")),
+            false);
 }
 
 // A refusal, a file that is not a picture, a link in its place: an error, never a picture nobody took.
@@ -128,7 +152,9 @@ TEST_F(PortalScreenshot, WhatGivesNoPictureIsAnError) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a picture");
   }
-  const auto uri = [](const QString& file) { return QVariantMap{{QStringLiteral("uri"), QUrl::fromLocalFile(file).toString()}}; };
+  const auto uri = [](const QString& file) {
+    return QVariantMap{{QStringLiteral("uri"), QUrl::fromLocalFile(file).toString()}};
+  };
   const struct {
     const char* name;
     uint response;
@@ -140,7 +166,9 @@ TEST_F(PortalScreenshot, WhatGivesNoPictureIsAnError) {
       {"granted without a picture", 0, {}, msg::CannotGrabScreen()},
       {"a link in the picture's place", 0, uri(link), msg::CannotGrabScreen()},
       {"not a picture", 0, uri(garbage), msg::CannotGrabScreen()},
-      {"not a local file", 0, {{QStringLiteral("uri"), QStringLiteral("https://example.org/out.png")}},
+      {"not a local file",
+       0,
+       {{QStringLiteral("uri"), QStringLiteral("https://example.org/out.png")}},
        msg::CannotGrabScreen()},
   };
   for (const auto& c : cases) {
@@ -157,7 +185,8 @@ TEST_F(PortalScreenshot, WhatGivesNoPictureIsAnError) {
 // shows for it.
 TEST_F(PortalScreenshot, NoAnswerInTimeIsAnErrorAndClosesTheRequest) {
   Answer(0, {}, false);
-  portal_.Handle(QStringLiteral("Close"), [](const QDBusMessage& call, QDBusConnection) { return call.createReply(); });
+  portal_.Handle(QStringLiteral("Close"),
+                 [](const QDBusMessage& call, QDBusConnection) { return call.createReply(); });
   std::unique_ptr<Screen> screen = Portal(std::chrono::milliseconds(300));
   ASSERT_TRUE(screen);
   EXPECT_EQ(FailureOf(*screen), msg::ScreenCopyUnanswered());
@@ -174,9 +203,61 @@ TEST(PortalPicture, AnEightKAndAFourKScreenAreRead) {
   screen.setPixel(screen.width() - 1, 4319, qRgb(1, 2, 3));
   const QString file = kept.filePath(QStringLiteral("desktop.png"));
   ASSERT_TRUE(screen.save(file));
-  const QImage read = ReadPortalPicture(file);
+  const QImage read = ReadPortalPicture(file, FileClockNow());
   ASSERT_EQ(read.size(), screen.size());
   EXPECT_EQ(read.pixel(screen.width() - 1, 4319), qRgb(1, 2, 3));
+}
+
+// The file a portal names for our request is removed once read only where it is ours: a regular file of
+// this user's, made after the request went out, and still the file read.
+TEST(PortalPicture, OnlyAFileMadeForTheRequestIsOursToRemove) {
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("shot.png"));
+  const QByteArray name = QFile::encodeName(file);
+  const auto make = [&] {
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write("picture") == 7;
+  };
+  const struct {
+    const char* name;
+    // Between the request and the reading; then between the reading and the removal.
+    std::function<void()> before, after;
+    bool ours;
+  } cases[] = {
+      {"made for the request", [] {}, [] {}, true},
+      {"another user's", [&] { ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0); }, [] {}, false},
+      {"older than the request",
+       [&] {
+         const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), hourAgo, 0), 0);
+       },
+       [] {}, false},
+      {"replaced since it was read", [] {},
+       [&] {
+         const QString other = folder.filePath(QStringLiteral("other.png"));
+         ASSERT_TRUE(QFile(other).open(QIODevice::WriteOnly));
+         ASSERT_EQ(::rename(QFile::encodeName(other).constData(), name.constData()), 0);
+       },
+       false},
+      {"a link in its place since it was read", [] {},
+       [&] {
+         const QString target = folder.filePath(QStringLiteral("target.png"));
+         ASSERT_EQ(::rename(name.constData(), QFile::encodeName(target).constData()), 0);
+         ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), name.constData()), 0);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(file);
+    const FileClockTime sent = FileClockNow();
+    ASSERT_TRUE(make());
+    c.before();
+    struct stat opened {};
+    ASSERT_EQ(::stat(name.constData(), &opened), 0);
+    c.after();
+    EXPECT_EQ(PortalFileIsOurs(file, opened, sent), c.ours);
+  }
 }
 
 TEST(NoPortal, NoScreenWhereNoPortalAnswers) {

@@ -1,19 +1,17 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QUrl>
 #include <cerrno>
 
@@ -35,19 +33,6 @@ constexpr qint64 kMaxPictureBytes = qint64(512) << 20;
 // What the picture may take decoded: several 8K screens side by side.
 constexpr int kMaxDecodedMiB = 2048;
 
-// Where the portal wrote a picture for this one grab: the temporary folders. A picture elsewhere (the
-// user's Pictures folder, where some desktops keep every screenshot) is the user's.
-bool InScratchFolder(const QString& path) {
-  const QString file = QFileInfo(path).canonicalFilePath();
-  const QStringList scratch{QStringLiteral("/tmp"), QDir::tempPath(),
-                            QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)};
-  for (const QString& folder : scratch) {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (!canonical.isEmpty() && file.startsWith(canonical + u'/')) return true;
-  }
-  return false;
-}
-
 QByteArray ReadAll(int fd, qint64 size) {
   QByteArray bytes(size, Qt::Uninitialized);
   qint64 got = 0;
@@ -62,7 +47,22 @@ QByteArray ReadAll(int fd, qint64 size) {
 
 }  // namespace
 
-QImage ReadPortalPicture(const QString& path) {
+FileClockTime FileClockNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+bool PortalFileIsOurs(const QString& path, const struct stat& opened, FileClockTime requestSent) {
+  const FileClockTime written =
+      std::chrono::seconds(opened.st_mtim.tv_sec) + std::chrono::nanoseconds(opened.st_mtim.tv_nsec);
+  struct stat now {};
+  return S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() && written >= requestSent &&
+         ::lstat(QFile::encodeName(path).constData(), &now) == 0 && S_ISREG(now.st_mode) &&
+         now.st_dev == opened.st_dev && now.st_ino == opened.st_ino;
+}
+
+QImage ReadPortalPicture(const QString& path, FileClockTime requestSent) {
   const QByteArray name = QFile::encodeName(path);
   // The picture itself, never what a link in its place points at.
   const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -73,11 +73,7 @@ QImage ReadPortalPicture(const QString& path) {
       opened.st_size <= kMaxPictureBytes)
     bytes = ReadAll(fd, opened.st_size);
   ::close(fd);
-  // Ours to remove: made for this grab, by this user, where scratch files go, and still the file read.
-  struct stat now {};
-  if (!bytes.isEmpty() && opened.st_uid == ::geteuid() && InScratchFolder(path) &&
-      ::lstat(name.constData(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
-    ::unlink(name.constData());
+  if (!bytes.isEmpty() && PortalFileIsOurs(path, opened, requestSent)) ::unlink(name.constData());
   QBuffer file(&bytes);
   QImageReader reader(&file);
   // Qt's usual limit (128 MiB) is less than an 8K screen and a 4K one together.
@@ -93,7 +89,8 @@ namespace {
 // portal writes and we read a PNG), so only where the compositor offers nothing better.
 class PortalScreen final : public Screen {
  public:
-  PortalScreen(QDBusConnection bus, std::shared_ptr<const ScreenMapping> mapping, std::chrono::milliseconds timeout)
+  PortalScreen(QDBusConnection bus, std::shared_ptr<const ScreenMapping> mapping,
+               std::chrono::milliseconds timeout)
       : bus_(std::move(bus)), mapping_(std::move(mapping)), timeout_(timeout) {}
 
   QSize Size() const override { return mapping_->DeviceGeometry().size(); }
@@ -104,8 +101,9 @@ class PortalScreen final : public Screen {
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kScreenshotInterface,
                                                        QStringLiteral("Screenshot"));
     call << QString();  // no parent window: ours are hidden while the screen is copied
-    const PortalAnswer answer =
-        AskPortal(bus_, call, {{QStringLiteral("interactive"), false}, {QStringLiteral("modal"), false}}, timeout_);
+    const FileClockTime sent = FileClockNow();
+    const PortalAnswer answer = AskPortal(
+        bus_, call, {{QStringLiteral("interactive"), false}, {QStringLiteral("modal"), false}}, timeout_);
     switch (answer.kind) {
       case PortalAnswer::Kind::Granted:
         break;
@@ -119,7 +117,7 @@ class PortalScreen final : public Screen {
         throw AppError(msg::CannotGrabScreen());
     }
     const QUrl uri(answer.results.value(QStringLiteral("uri")).toString());
-    const QImage desktop = uri.isLocalFile() ? ReadPortalPicture(uri.toLocalFile()) : QImage();
+    const QImage desktop = uri.isLocalFile() ? ReadPortalPicture(uri.toLocalFile(), sent) : QImage();
     if (desktop.isNull()) {
       qCWarning(lcWaylandScreen) << "the screenshot portal gave no picture we can read:" << uri;
       throw AppError(msg::CannotGrabScreen());
@@ -139,8 +137,8 @@ class PortalScreen final : public Screen {
     const double sy = double(desktop.height()) / layout.height();
     for (QScreen* screen : ScreensTouching(wanted)) {
       const QRect logical = screen->geometry().translated(-layout.topLeft());
-      const QRect inPicture = QRectF(logical.x() * sx, logical.y() * sy, logical.width() * sx,
-                                     logical.height() * sy).toRect();
+      const QRect inPicture =
+          QRectF(logical.x() * sx, logical.y() * sy, logical.width() * sx, logical.height() * sy).toRect();
       monitors.push_back({DeviceGeometryOf(*screen), desktop.copy(inPicture)});
     }
     return monitors;
@@ -157,9 +155,8 @@ std::unique_ptr<Screen> CreatePortalScreen(std::shared_ptr<const ScreenMapping> 
                                            std::chrono::milliseconds timeout) {
   if (!bus.isConnected()) return nullptr;
   // Asking for its version starts the portal where it is not running yet.
-  QDBusMessage ask = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
-                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                    QStringLiteral("Get"));
+  QDBusMessage ask = QDBusMessage::createMethodCall(
+      kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   ask << QString::fromLatin1(kScreenshotInterface) << QStringLiteral("version");
   const QDBusMessage reply = bus.call(ask, QDBus::Block, int(kPortalStartMs.count()));
   if (reply.type() != QDBusMessage::ReplyMessage) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <QDBusConnection>
 #include <QImage>
 #include <QString>
@@ -35,9 +37,19 @@ using ScreenFactory = std::function<std::unique_ptr<Screen>()>;
 std::unique_ptr<Screen> CreateKWinScreen(std::shared_ptr<const ScreenMapping> mapping, QDBusConnection bus,
                                          ScreenFactory fallback);
 
-// The picture a screenshot portal wrote, as Format_RGB32; null where it cannot be read. The file is
-// removed where it is a scratch file of this user's.
-QImage ReadPortalPicture(const QString& path);
+// A moment by the clock the kernel stamps files with (coarser than the precise one, and so never ahead
+// of a stamp made after it): nanoseconds since the epoch.
+using FileClockTime = std::chrono::nanoseconds;
+FileClockTime FileClockNow();
+
+// Whether the file a screenshot portal named, as it was opened (`opened`), is ours to remove: a regular
+// file of this user's, made after our request went out, and still what its path names. Desktops write
+// every screenshot into the user's Pictures folder; any other file there is the user's.
+bool PortalFileIsOurs(const QString& path, const struct stat& opened, FileClockTime requestSent);
+
+// The picture a screenshot portal wrote for a request sent at `requestSent`, as Format_RGB32; null where
+// it cannot be read. The file is removed where it is ours.
+QImage ReadPortalPicture(const QString& path, FileClockTime requestSent);
 
 // What the program's windows painted last must reach the compositor before a grab: Qt's own connection
 // sends its requests when the event loop wakes up, which it may not have done since the painting.
