@@ -21,10 +21,9 @@ QString Option(const QDBusMessage& call, const char* name) {
   return qdbus_cast<QVariantMap>(call.arguments().last()).value(QString::fromLatin1(name)).toString();
 }
 
-// The shortcuts of a BindShortcuts call: id → preferred trigger.
-std::map<QString, QString> BoundTriggers(const QDBusMessage& call) {
+// A list of shortcuts as the portal carries them (a(sa{sv})): id → preferred trigger.
+std::map<QString, QString> Triggers(const QDBusArgument& list) {
   std::map<QString, QString> triggers;
-  const QDBusArgument list = call.arguments().at(1).value<QDBusArgument>();
   list.beginArray();
   while (!list.atEnd()) {
     QString id;
@@ -38,6 +37,18 @@ std::map<QString, QString> BoundTriggers(const QDBusMessage& call) {
   return triggers;
 }
 
+// The shortcuts of a BindShortcuts call.
+std::map<QString, QString> BoundTriggers(const QDBusMessage& call) {
+  return Triggers(call.arguments().at(1).value<QDBusArgument>());
+}
+
+// The shortcuts a CreateSession call offers with the session.
+std::map<QString, QString> OfferedTriggers(const QDBusMessage& call) {
+  return Triggers(qdbus_cast<QVariantMap>(call.arguments().last())
+                      .value(QStringLiteral("shortcuts"))
+                      .value<QDBusArgument>());
+}
+
 // The global shortcuts portal of KDE Plasma, as far as the program talks to it: a session, the bound
 // shortcuts, their activations.
 class GlobalShortcuts : public ::testing::Test {
@@ -49,7 +60,12 @@ class GlobalShortcuts : public ::testing::Test {
     portal_.Handle(QStringLiteral("CreateSession"), [this](const QDBusMessage& call, QDBusConnection bus) {
       session_ = QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
                      .arg(SenderPart(call), Option(call, "session_handle_token"));
-      Respond(call, bus, {{QStringLiteral("session_handle"), session_}});
+      QVariantMap results{{QStringLiteral("session_handle"), session_}};
+      // Plasma 5.27 lists what it took with the session; newer desktops take nothing there.
+      if (takesShortcutsWithTheSession_)
+        results.insert(QStringLiteral("shortcuts"),
+                       qdbus_cast<QVariantMap>(call.arguments().last()).value(QStringLiteral("shortcuts")));
+      Respond(call, bus, results);
       return call.createReply(QVariant::fromValue(QDBusObjectPath(RequestPath(call))));
     });
     portal_.Handle(QStringLiteral("BindShortcuts"), [this](const QDBusMessage& call, QDBusConnection bus) {
@@ -59,11 +75,13 @@ class GlobalShortcuts : public ::testing::Test {
   }
 
   static QString RequestPath(const QDBusMessage& call) {
-    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(SenderPart(call), Option(call, "handle_token"));
+    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+        .arg(SenderPart(call), Option(call, "handle_token"));
   }
   static void Respond(const QDBusMessage& call, QDBusConnection bus, const QVariantMap& results) {
     QDBusMessage response = QDBusMessage::createTargetedSignal(
-        call.service(), RequestPath(call), QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        call.service(), RequestPath(call), QStringLiteral("org.freedesktop.portal.Request"),
+        QStringLiteral("Response"));
     response << 0u << results;
     bus.send(response);
   }
@@ -77,6 +95,7 @@ class GlobalShortcuts : public ::testing::Test {
   PrivateBus bus_;
   StandIn portal_{bus_, kPortalService, kPortalPath};
   QString session_;
+  bool takesShortcutsWithTheSession_ = false;
 };
 
 TEST_F(GlobalShortcuts, TheHotKeyIsBoundInTheSessionAndItsActivationPressesIt) {
@@ -89,7 +108,8 @@ TEST_F(GlobalShortcuts, TheHotKeyIsBoundInTheSessionAndItsActivationPressesIt) {
   ASSERT_TRUE(RunUntil([&] { return !portal_.Calls(QStringLiteral("BindShortcuts")).isEmpty(); }));
   const QDBusMessage bind = portal_.Calls(QStringLiteral("BindShortcuts")).first();
   EXPECT_EQ(bind.arguments().at(0).value<QDBusObjectPath>().path(), session_);
-  EXPECT_EQ(BoundTriggers(bind), (std::map<QString, QString>{{QStringLiteral("hotkey1"), QStringLiteral("CTRL+ALT+p")}}));
+  EXPECT_EQ(BoundTriggers(bind),
+            (std::map<QString, QString>{{QStringLiteral("hotkey1"), QStringLiteral("CTRL+ALT+p")}}));
 
   Activate(session_, QStringLiteral("hotkey1"));
   ASSERT_TRUE(RunUntil([&] { return !pressed.empty(); }));
@@ -102,6 +122,57 @@ TEST_F(GlobalShortcuts, TheHotKeyIsBoundInTheSessionAndItsActivationPressesIt) {
   EXPECT_FALSE(hotKeys->Unregister(1));
   Activate(session_, QStringLiteral("hotkey1"));
   EXPECT_FALSE(RunUntil([&] { return pressed.size() > 1; }, std::chrono::milliseconds(500)));
+}
+
+// Plasma 5.27 takes shortcuts only with the session, and answers a bind by opening its settings; newer
+// desktops take them only from a bind. Either way the key is offered with the session, under the same
+// token at every start (the desktop keeps one group for it), bound where the session did not take it, and
+// pressed; a new key is a new session where the session took the old one, a new bind elsewhere.
+TEST_F(GlobalShortcuts, TheKeyGoesWithTheSessionAndIsBoundOnlyWhereTheSessionDidNotTakeIt) {
+  for (const bool takes : {true, false}) {
+    SCOPED_TRACE(takes ? "the session takes the keys" : "a bind takes the keys");
+    takesShortcutsWithTheSession_ = takes;
+    const int creationsBefore = int(portal_.Calls(QStringLiteral("CreateSession")).size());
+    const int bindsBefore = int(portal_.Calls(QStringLiteral("BindShortcuts")).size());
+    const int closesBefore = int(portal_.Calls(QStringLiteral("Close")).size());
+    std::unique_ptr<HotKeyBackend> hotKeys = CreatePortalHotKeys(bus_.Connect());
+    ASSERT_TRUE(hotKeys);
+    std::vector<int> pressed;
+    hotKeys->onPressed = [&](int index) { pressed.push_back(index); };
+    ASSERT_TRUE(hotKeys->Register(1, MOD_CONTROL | MOD_ALT, 'P'));
+    const auto created = [&] {
+      return int(portal_.Calls(QStringLiteral("CreateSession")).size()) - creationsBefore;
+    };
+    const auto binds = [&] {
+      return int(portal_.Calls(QStringLiteral("BindShortcuts")).size()) - bindsBefore;
+    };
+    ASSERT_TRUE(RunUntil([&] { return created() == 1; }));
+    const QDBusMessage create = portal_.Calls(QStringLiteral("CreateSession")).last();
+    EXPECT_EQ(Option(create, "session_handle_token"), QStringLiteral("potrina"));
+    EXPECT_EQ(OfferedTriggers(create),
+              (std::map<QString, QString>{{QStringLiteral("hotkey1"), QStringLiteral("CTRL+ALT+p")}}));
+    EXPECT_EQ(RunUntil([&] { return binds() == 1; }, std::chrono::milliseconds(takes ? 500 : 5000)), !takes);
+
+    Activate(session_, QStringLiteral("hotkey1"));
+    ASSERT_TRUE(RunUntil([&] { return !pressed.empty(); }));
+
+    const QString first = session_;
+    ASSERT_TRUE(hotKeys->Register(1, MOD_CONTROL | MOD_ALT, 'Q'));
+    if (takes) {
+      ASSERT_TRUE(RunUntil([&] { return created() == 2; }));
+      EXPECT_EQ(OfferedTriggers(portal_.Calls(QStringLiteral("CreateSession")).last()),
+                (std::map<QString, QString>{{QStringLiteral("hotkey1"), QStringLiteral("CTRL+ALT+q")}}));
+      ASSERT_TRUE(
+          RunUntil([&] { return int(portal_.Calls(QStringLiteral("Close")).size()) > closesBefore; }));
+      EXPECT_EQ(portal_.Calls(QStringLiteral("Close")).last().path(), first);
+      EXPECT_EQ(binds(), 0);
+    } else {
+      ASSERT_TRUE(RunUntil([&] { return binds() == 2; }));
+      EXPECT_EQ(BoundTriggers(portal_.Calls(QStringLiteral("BindShortcuts")).last()),
+                (std::map<QString, QString>{{QStringLiteral("hotkey1"), QStringLiteral("CTRL+ALT+q")}}));
+      EXPECT_EQ(created(), 1);
+    }
+  }
 }
 
 TEST_F(GlobalShortcuts, NoBackendWhereThePortalHasNoGlobalShortcuts) {
@@ -129,7 +200,8 @@ TEST(PortalTrigger, TheXdgShortcutTextOfACombination) {
       {MOD_CONTROL, 0xBC /* , */, "CTRL+comma"},
       {MOD_CONTROL, 0xE5 /* no such key */, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(PortalTrigger(c.modifiers, c.key), QString::fromLatin1(c.trigger)) << c.trigger;
+  for (const auto& c : cases)
+    EXPECT_EQ(PortalTrigger(c.modifiers, c.key), QString::fromLatin1(c.trigger)) << c.trigger;
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QObject>
-#include <QRandomGenerator>
 #include <QStringList>
+#include <algorithm>
 #include <map>
 
 #include "core/keysyms.h"
@@ -45,6 +45,9 @@ QString ShortcutId(int index) {
   return QStringLiteral("hotkey%1").arg(index);
 }
 
+// The desktop keeps one group of shortcuts per session token: the same one at every start.
+constexpr char kSessionToken[] = "potrina";
+
 class PortalHotKeys final : public QObject, public HotKeyBackend {
   Q_OBJECT
 
@@ -54,18 +57,13 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
                  SLOT(Activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-    session_ = std::make_unique<PortalRequest>(bus_, [this](const PortalAnswer& answer) { SessionMade(answer); });
-    QDBusMessage create = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface,
-                                                         QStringLiteral("CreateSession"));
-    session_->Send(create, {{QStringLiteral("session_handle_token"),
-                             QStringLiteral("potrina%1").arg(QRandomGenerator::global()->generate())}});
   }
 
   bool Register(int index, std::uint32_t modifiers, std::uint16_t key) override {
     const QString trigger = PortalTrigger(modifiers, key);
     if (trigger.isEmpty()) return false;
     wanted_[index] = trigger;
-    Bind();
+    Sync();
     return true;
   }
 
@@ -82,28 +80,91 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   }
 
  private:
-  void SessionMade(const PortalAnswer& answer) {
+  using Triggers = std::map<int, QString>;
+
+  // The desktop made to hold what is wanted. Some desktops (KDE Plasma 5.27) take shortcuts only when a
+  // session is made, and answer a later bind by opening their settings; others take them only from a
+  // bind. The session is made once there is a key to ask for, with the keys; a desktop that did not take
+  // them is asked to bind them, and one that did is given a new session when they change.
+  void Sync() {
+    if (creating_ || wanted_.empty() || wanted_ == held_) return;
+    if (sessionPath_.isEmpty() || tookAtCreation_) {
+      CloseSession();
+      CreateSession();
+    } else {
+      Bind();
+    }
+  }
+
+  QList<PortalShortcut> Shortcuts(const Triggers& triggers) const {
+    QList<PortalShortcut> shortcuts;
+    for (const auto& [index, trigger] : triggers)
+      shortcuts.append(
+          {ShortcutId(index),
+           {{QStringLiteral("description"), QCoreApplication::translate("HotKeys", "ポトリナを呼び出す")},
+            {QStringLiteral("preferred_trigger"), trigger}}});
+    return shortcuts;
+  }
+
+  void CreateSession() {
+    const Triggers asked = wanted_;
+    creating_ = true;
+    // Answered later, once the request is done with its own call: the answer may make a new one.
+    session_ = std::make_unique<PortalRequest>(bus_, [this, asked](const PortalAnswer& answer) {
+      QMetaObject::invokeMethod(
+          this, [this, asked, answer] { SessionMade(answer, asked); }, Qt::QueuedConnection);
+    });
+    QDBusMessage create = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface,
+                                                         QStringLiteral("CreateSession"));
+    session_->Send(create, {{QStringLiteral("session_handle_token"), QString::fromLatin1(kSessionToken)},
+                            {QStringLiteral("shortcuts"), QVariant::fromValue(Shortcuts(asked))}});
+  }
+
+  void SessionMade(const PortalAnswer& answer, const Triggers& asked) {
+    creating_ = false;
     if (answer.kind != PortalAnswer::Kind::Granted) {
-      qCWarning(lcWaylandHotKeys) << "the portal made no shortcut session:" << int(answer.kind) << answer.detail;
+      qCWarning(lcWaylandHotKeys) << "the portal made no shortcut session:" << int(answer.kind)
+                                  << answer.detail;
       return;
     }
     // A string by the portal's word, an object path from some.
     const QVariant handle = answer.results.value(QStringLiteral("session_handle"));
-    sessionPath_ = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
-    Bind();
+    sessionPath_ =
+        handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
+    tookAtCreation_ = TookAll(answer.results.value(QStringLiteral("shortcuts")), asked);
+    if (tookAtCreation_)
+      held_ = asked;
+    else
+      held_.clear();
+    Sync();
   }
 
-  // The whole set, as the desktop is to hold it; once the session exists.
+  // Whether the session's answer lists every shortcut asked for.
+  static bool TookAll(const QVariant& listed, const Triggers& asked) {
+    if (!listed.canConvert<QDBusArgument>()) return false;
+    const QList<PortalShortcut> shortcuts = qdbus_cast<QList<PortalShortcut>>(listed.value<QDBusArgument>());
+    for (const auto& [index, trigger] : asked)
+      if (std::none_of(shortcuts.begin(), shortcuts.end(),
+                       [&](const PortalShortcut& shortcut) { return shortcut.id == ShortcutId(index); }))
+        return false;
+    return true;
+  }
+
+  void CloseSession() {
+    if (sessionPath_.isEmpty()) return;
+    bus_.send(QDBusMessage::createMethodCall(kPortalService, sessionPath_,
+                                             QStringLiteral("org.freedesktop.portal.Session"),
+                                             QStringLiteral("Close")));
+    sessionPath_.clear();
+  }
+
   void Bind() {
-    if (sessionPath_.isEmpty() || wanted_.empty()) return;
-    QList<PortalShortcut> shortcuts;
-    for (const auto& [index, trigger] : wanted_)
-      shortcuts.append({ShortcutId(index),
-                        {{QStringLiteral("description"), QCoreApplication::translate("HotKeys", "ポトリナを呼び出す")},
-                         {QStringLiteral("preferred_trigger"), trigger}}});
+    const Triggers asked = wanted_;
     QDBusMessage bind = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface,
                                                        QStringLiteral("BindShortcuts"));
-    bind << QVariant::fromValue(QDBusObjectPath(sessionPath_)) << QVariant::fromValue(shortcuts) << QString();
+    bind << QVariant::fromValue(QDBusObjectPath(sessionPath_)) << QVariant::fromValue(Shortcuts(asked))
+         << QString();
+    held_ = asked;
     binding_ = std::make_unique<PortalRequest>(bus_, [](const PortalAnswer& answer) {
       if (answer.kind != PortalAnswer::Kind::Granted)
         qCWarning(lcWaylandHotKeys) << "the portal bound no shortcut:" << int(answer.kind) << answer.detail;
@@ -113,9 +174,15 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
 
   QDBusConnection bus_;
   std::unique_ptr<PortalRequest> session_;
+  // A session is being made: what is wanted meanwhile waits for it.
+  bool creating_ = false;
   std::unique_ptr<PortalRequest> binding_;
   QString sessionPath_;
-  std::map<int, QString> wanted_;
+  // Whether the desktop took the shortcuts with the session.
+  bool tookAtCreation_ = false;
+  Triggers wanted_;
+  // What the desktop holds, as far as it was asked.
+  Triggers held_;
 };
 
 }  // namespace
@@ -135,9 +202,8 @@ std::unique_ptr<HotKeyBackend> CreatePortalHotKeys(QDBusConnection bus) {
   // Only a portal already running: starting one to ask would cost every start where none is wanted.
   if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kPortalService))
     return nullptr;
-  QDBusMessage ask = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
-                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                    QStringLiteral("Get"));
+  QDBusMessage ask = QDBusMessage::createMethodCall(
+      kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   ask << QString::fromLatin1(kShortcutsInterface) << QStringLiteral("version");
   if (bus.call(ask, QDBus::Block, 1000).type() != QDBusMessage::ReplyMessage) return nullptr;
   return std::make_unique<PortalHotKeys>(std::move(bus));
