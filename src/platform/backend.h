@@ -41,9 +41,9 @@ struct EnvironmentDefault {
 
 // What a backend's desktop does that the program must allow for.
 struct Capabilities {
-  // The notification area activates the icon with one click (a StatusNotifierItem host, as on every
-  // Wayland desktop), never with a double click.
-  bool trayActivatesOnce = false;
+  // The notification area is a StatusNotifierItem host (every Wayland desktop's): it activates the icon
+  // with one click, never with a double click, and shows the icon's menu itself, as the icon exports it.
+  bool trayIsStatusNotifier = false;
 };
 
 // A backend's description, as the list reads it. A backend is a type with:

@@ -36,11 +36,18 @@ Session::Session(Platform& platform, ProgramFiles files)
       trayAvailable_([] { return QSystemTrayIcon::isSystemTrayAvailable(); }) {
   overlay_->workingFiles = files_.workingFiles;
   PrepareWorkingFolder(files_.workingFiles);
+  // Where the desktop shows the menu itself, it opens whatever our windows do: an item then finds a
+  // dialog of ours open as the icon would, and brings it to the front instead.
+  const auto unlessADialogIsOpen = [this](void (Session::*item)()) {
+    return [this, item] {
+      if (!DialogToFront()) (this->*item)();
+    };
+  };
   TrayMenu::Handlers trayHandlers;
-  trayHandlers.exit = [this] { N7Click(); };
-  trayHandlers.start = [this] { N5Click(); };
-  trayHandlers.help = [this] { Help1Click(); };
-  trayHandlers.settings = [this] { N9Click(); };
+  trayHandlers.exit = unlessADialogIsOpen(&Session::N7Click);
+  trayHandlers.start = unlessADialogIsOpen(&Session::N5Click);
+  trayHandlers.help = unlessADialogIsOpen(&Session::Help1Click);
+  trayHandlers.settings = unlessADialogIsOpen(&Session::N9Click);
   popupMenu2_ = new TrayMenu(overlay_.get(), std::move(trayHandlers));
   hookHotKey1_ = new THookHotKey(overlay_.get(), *platform.hotKeys);
   hookHotKey1_->OnHotKey = [this](THookHotKey*, int index) { HookHotKey1HotKey(index); };
@@ -291,12 +298,16 @@ void Session::AddTrayIcon() {
   if (!trayIcon_) {
     trayIcon_ = new QSystemTrayIcon(overlay_->windowIcon(), overlay_.get());
     trayIcon_->setObjectName(QStringLiteral("TrayIcon"));
+    // Exported with the icon (DBusMenu): such a host shows it as a menu, never as a window of its own.
+    if (platform_.capabilities.trayIsStatusNotifier) trayIcon_->setContextMenu(popupMenu2_);
     connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
       // A StatusNotifierItem host sends one activation and never a double click.
-      const bool comeBack = reason == QSystemTrayIcon::DoubleClick ||
-                            (reason == QSystemTrayIcon::Trigger && platform_.capabilities.trayActivatesOnce);
+      const bool comeBack =
+          reason == QSystemTrayIcon::DoubleClick ||
+          (reason == QSystemTrayIcon::Trigger && platform_.capabilities.trayIsStatusNotifier);
       if (comeBack) Guarded([this] { WMTrayNotify(TrayMessage::Activated); });
-      if (reason == QSystemTrayIcon::Context) Guarded([this] { WMTrayNotify(TrayMessage::MenuRequested); });
+      if (reason == QSystemTrayIcon::Context && !trayIcon_->contextMenu())
+        Guarded([this] { WMTrayNotify(TrayMessage::MenuRequested); });
     });
   }
   trayIcon_->setToolTip(AppTitle());

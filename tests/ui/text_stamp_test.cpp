@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,7 +66,7 @@ class TextStampTest : public OverlayTestBase {
 
   // A grab now would freeze the dialog into the picture and lose the annotations: every way of asking
   // for the overlay only brings the dialog to the front.
-  void whileTheDialogIsOpenTheHotKeyAndAToggleOnlyBringItToTheFront() {
+  void whileTheDialogIsOpenTheHotKeyAToggleAndTheTrayOnlyBringItToTheFront() {
     LeftDrag(overlay_, {{40, 60}, {300, 60}});
     const QImage annotated = overlay_->Surface();
     screen_->desktop = annotated;  // as a real grab would see it
@@ -78,6 +79,8 @@ class TextStampTest : public OverlayTestBase {
       session_->LaterStart("toggle");
       session_->AnotherStart();
       session_->WMTrayNotify(TrayMessage::Activated);
+      // The tray menu's own item, as a desktop that shows the menu itself runs it.
+      overlay_->findChild<QAction*>("N5")->trigger();
       grabsAfter = screen_->grabs;
       stillAside = !overlay_->isVisible() && overlay_->WindowState == wsMinimized;
       dialog->findChild<QPushButton*>("Button2")->click();

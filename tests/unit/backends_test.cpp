@@ -94,11 +94,11 @@ TEST(Backends, EachBackendIsOneOfQtsPlatforms) {
   ASSERT_EQ(wayland.qtDefaults.size(), 1u);
   EXPECT_STREQ(wayland.qtDefaults[0].name, "QT_WAYLAND_DISABLE_WINDOWDECORATION");
   EXPECT_STREQ(wayland.qtDefaults[0].value, "1");
-  EXPECT_TRUE(wayland.capabilities.trayActivatesOnce);
+  EXPECT_TRUE(wayland.capabilities.trayIsStatusNotifier);
 
   const BackendInfo& x11 = *Backends::ForQt("xcb");
   EXPECT_TRUE(x11.qtDefaults.empty());
-  EXPECT_FALSE(x11.capabilities.trayActivatesOnce);
+  EXPECT_FALSE(x11.capabilities.trayIsStatusNotifier);
 }
 
 // On a Wayland desktop, Qt on X11 sees XWayland's windows only: it fell back, whether the socket is

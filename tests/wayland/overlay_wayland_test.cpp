@@ -22,7 +22,6 @@
 namespace potrina::test {
 namespace {
 
-
 // The items registered on the session's StatusNotifierWatcher, as "bus-name/path".
 QStringList TrayItems() {
   QProcess query;
@@ -164,7 +163,8 @@ TEST_F(OnWayland, TheKeyBindingsToggleHidesAndBringsBackAFreshDesktop) {
   ShowPlainBackground();
   EXPECT_TRUE(Screen() == after) << "the overlay is not back with the desktop as it was";
   // The tray icon, made by now, works without a word from the toolkit about X11's signals.
-  EXPECT_FALSE(program.ErrorOutput().contains("systemTrayWindowChanged")) << program.ErrorOutput().toStdString();
+  EXPECT_FALSE(program.ErrorOutput().contains("systemTrayWindowChanged"))
+      << program.ErrorOutput().toStdString();
 }
 
 // With a notification area (swaybar's): resident, the program's item is registered there, and its
@@ -191,6 +191,37 @@ TEST_F(OnWayland, TheTrayItemIsRegisteredAndItsActivationBringsTheProgramBack) {
   ASSERT_TRUE(WaitForOverlay());
   ShowPlainBackground();
   EXPECT_TRUE(Screen() == now) << "the activation did not bring the overlay back";
+}
+
+// The item's menu is exported (DBusMenu), so the host shows it as a menu: without it swaybar asks the
+// program for one, which opens as an ordinary window filling the output.
+TEST_F(OnWayland, TheTrayItemExportsItsFourItemMenu) {
+  Program program;
+  ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
+  QStringList items;
+  ASSERT_TRUE(WaitUntil([&] { return !(items = TrayItems()).isEmpty(); })) << "no item registered";
+  const QString item = items.front();
+  const qsizetype slash = item.indexOf(u'/');
+  ASSERT_GT(slash, 0) << item.toStdString();
+  const auto reply = [](const QStringList& arguments) {
+    QProcess call;
+    call.start("dbus-send", QStringList{"--session", "--print-reply"} + arguments);
+    call.waitForFinished(5000);
+    return QString::fromUtf8(call.readAllStandardOutput());
+  };
+  const QString menu =
+      reply({"--dest=" + item.left(slash), item.mid(slash), "org.freedesktop.DBus.Properties.Get",
+             "string:org.kde.StatusNotifierItem", "string:Menu"});
+  static const QRegularExpression path(QStringLiteral("object path \"([^\"]+)\""));
+  const QString menuPath = path.match(menu).captured(1);
+  ASSERT_FALSE(menuPath.isEmpty()) << menu.toStdString();
+  EXPECT_NE(menuPath.toStdString(), "/NO_DBUSMENU");
+  const QString layout = reply({"--dest=" + item.left(slash), menuPath, "com.canonical.dbusmenu.GetLayout",
+                                "int32:0", "int32:-1", "array:string:"});
+  static const QRegularExpression label(QStringLiteral("string \"label\"\\s+variant\\s+string \"([^\"]+)\""));
+  QStringList labels;
+  for (const QRegularExpressionMatch& m : label.globalMatch(layout)) labels << m.captured(1);
+  EXPECT_EQ(labels.size(), 4) << layout.toStdString();
 }
 
 // Every gesture as a hand makes it: the virtual pointer's drag, with a modifier held on the keyboard.
@@ -337,7 +368,8 @@ TEST_F(OnWayland, AtAFractionalScaleTheFrozenDesktopIsTheDesktopResampled) {
   for (int y = 0; y < shown.height(); ++y)
     for (int x = 0; x < shown.width(); ++x) {
       const QRgb a = shown.pixel(x, y), b = desktop.pixel(x, y);
-      if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 96) ++far;
+      if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 96)
+        ++far;
     }
   EXPECT_LT(far, qint64(shown.width()) * shown.height() / 50) << far << " pixels far from the desktop's";
 }
