@@ -44,6 +44,10 @@ struct Capabilities {
   // The notification area is a StatusNotifierItem host (every Wayland desktop's): it activates the icon
   // with one click, never with a double click, and shows the icon's menu itself, as the icon exports it.
   bool trayIsStatusNotifier = false;
+  // While the overlay is shown, what it shows is the screen: the program's own grabs read its picture.
+  // Asked for, the compositor copies slowly, may flash the screen or leave a file, and draws the pointer
+  // in where it renders the pointer itself; only the desktop as it is now (start, return) needs it.
+  bool overlayIsTheScreen = false;
 };
 
 // A backend's description, as the list reads it. A backend is a type with:

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QScopedValueRollback>
 #include <QWindow>
 #include <cmath>
@@ -43,13 +45,15 @@ Qt::CursorShape ToQtCursor(TCursor cursor) {
   return Qt::ArrowCursor;
 }
 
-// The screen as the overlay's own operations see it: drawing still pending reaches the display first.
+// The screen as the overlay's own operations see it: drawing still pending reaches the display first;
+// where the overlay's picture is the screen while shown, that picture.
 class FlushingScreen final : public Screen {
  public:
   FlushingScreen(Overlay& overlay, Screen& screen) : overlay_(overlay), screen_(screen) {}
   QSize Size() const override { return screen_.Size(); }
   int Depth() const override { return screen_.Depth(); }
   QImage Grab(const QRect& area) override {
+    if (overlay_.ShowsTheScreen()) return overlay_.ShownPicture(area);
     overlay_.FlushDrawing();
     return screen_.Grab(area);
   }
@@ -156,6 +160,20 @@ void Overlay::DrawBackground() {
 
 void Overlay::FlushDrawing() {
   surface_.Flush();
+}
+
+bool Overlay::ShowsTheScreen() const {
+  return platform_.capabilities.overlayIsTheScreen && isVisible() && !steppedAside_;
+}
+
+QImage Overlay::ShownPicture(const QRect& area) const {
+  QImage picture = Surface().copy(area);
+  // The block lies on the picture where it lives inside the window.
+  if (eraserBlock_ && BlockInsideWindow() && eraserBlock_->isVisible()) {
+    QPainter painter(&picture);
+    painter.drawPixmap(eraserBlock_->SurfaceGeometry().translated(-area.topLeft()), eraserBlock_->grab());
+  }
+  return picture;
 }
 
 void Overlay::CaptureBackground() {

@@ -95,6 +95,12 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   void DrawBackground();
   // Sends drawing not yet on screen to the display, so that a grab sees it.
   void FlushDrawing();
+  // Whether a grab now would copy what the overlay shows, so that its picture serves instead: shown,
+  // not stepped aside, where the platform says so.
+  bool ShowsTheScreen() const;
+  // The area of the screen as the overlay shows it: its picture, with the block where it lives inside
+  // the window.
+  QImage ShownPicture(const QRect& area) const;
 
   // Exactly over the chosen monitor (or all of them), as at start, and again whenever the screens changed
   // (or may have), with what was drawn kept where it was and the block, parked, still on no monitor.

@@ -17,7 +17,7 @@ struct WaylandBackend {
   static constexpr std::string_view kDisplayVariable = "WAYLAND_DISPLAY";
   // The client-side title bar costs 100–200 ms at start, for a window that never shows one.
   static constexpr EnvironmentDefault kQtDefaults[] = {{"QT_WAYLAND_DISABLE_WINDOWDECORATION", "1"}};
-  static constexpr Capabilities kCapabilities{.trayIsStatusNotifier = true};
+  static constexpr Capabilities kCapabilities{.trayIsStatusNotifier = true, .overlayIsTheScreen = true};
 
   static bool Detect(const SessionEnvironment& environment) { return !environment.waylandDisplay.empty(); }
   static void Forget(SessionEnvironment& environment) { environment.waylandDisplay.clear(); }
