@@ -179,6 +179,10 @@
         <translation>The desktop did not answer the request to capture the screen</translation>
     </message>
     <message>
+        <source>画面（モニター）が見つかりません。画面がつながると、その画面を覆います</source>
+        <translation>No monitor was found. Potrina will cover the first monitor that is connected</translation>
+    </message>
+    <message>
         <source>Wayland のセッションではデスクトップを写し取れません。X11 のセッションで起動してください（QT_QPA_PLATFORM=xcb を指定すれば、このまま起動します）</source>
         <translation>Potrina cannot capture the desktop in a Wayland session. Please log in to an X11 session (or set QT_QPA_PLATFORM=xcb to start anyway)</translation>
     </message>

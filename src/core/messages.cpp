@@ -46,6 +46,11 @@ QString CannotGrabScreen() {
   return QCoreApplication::translate("Messages", "画面を取り込めません");
 }
 
+QString NoMonitor() {
+  return QCoreApplication::translate(
+      "Messages", "画面（モニター）が見つかりません。画面がつながると、その画面を覆います");
+}
+
 QString WaylandSession() {
   return QCoreApplication::translate(
       "Messages",

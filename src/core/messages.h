@@ -16,6 +16,8 @@ QString SettingsFileTooBig(const QString& path);
 QString UnreadableDisplay(int depth, int bitsPerPixel);
 // A grab the display did not answer, as when the screen shrank under it.
 QString CannotGrabScreen();
+// The display reports no monitor: nothing to cover until one appears.
+QString NoMonitor();
 // Under Wayland the X root window does not show the desktop.
 QString WaylandSession();
 // A Wayland desktop that lets no client copy the screen.

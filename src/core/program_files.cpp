@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "core/display_name.h"
 #include "core/settings_path.h"
+#include "core/write_access.h"
 
 namespace potrina {
 
@@ -40,10 +42,12 @@ bool IsInstalled(const QString& executablePath) {
 
 ProgramFiles ProgramFilesFor(const QString& executablePath, const UserFolders& user,
                              bool currentFolderTaken) {
-  if (!IsInstalled(executablePath))
+  if (!IsInstalled(executablePath)) {
+    // A copy run from a read-only place would have no picture of the desktop to show.
+    const bool workHere = !currentFolderTaken && MayWrite(QFile::encodeName(user.currentFolder));
     return {SettingsFilePath(executablePath, user.configHome, user.home),
-            currentFolderTaken ? WorkingFilesOfDisplay(user) : WorkingFiles{},
-            QStringLiteral(POTRINA_HELP_FILE)};
+            workHere ? WorkingFiles{} : WorkingFilesOfDisplay(user), QStringLiteral(POTRINA_HELP_FILE)};
+  }
   return {UserSettingsFile(user.configHome, user.home), WorkingFilesOfDisplay(user),
           InstalledHelpPage(executablePath)};
 }
@@ -52,7 +56,7 @@ ProgramFiles ProgramFilesForThisProcess(bool currentFolderTaken) {
   return ProgramFilesFor(
       QCoreApplication::applicationFilePath(),
       {QDir::homePath(), qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_CACHE_HOME"),
-       qEnvironmentVariable("XDG_RUNTIME_DIR"), qEnvironmentVariable("DISPLAY")},
+       qEnvironmentVariable("XDG_RUNTIME_DIR"), qEnvironmentVariable("DISPLAY"), QDir::currentPath()},
       currentFolderTaken);
 }
 

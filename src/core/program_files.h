@@ -23,6 +23,7 @@ struct UserFolders {
   QString cacheHome;   // $XDG_CACHE_HOME
   QString runtimeDir;  // $XDG_RUNTIME_DIR
   QString display;     // $DISPLAY
+  QString currentFolder;
 };
 
 // True when the program sits in an installed layout: its help page where the install puts it.
@@ -32,8 +33,8 @@ bool IsInstalled(const QString& executablePath);
 // in but the pictures: settings in the user's configuration folder, working files in the user's runtime
 // folder (else cache folder), one folder per display. Any other copy (build/, a portable folder) keeps
 // its settings beside itself (the configuration folder when it cannot write there) and its working files
-// in the current folder, or, when a copy on another display works there already, where an installed
-// program keeps them.
+// in the current folder, or, when it cannot write there or a copy on another display works there
+// already, where an installed program keeps them.
 ProgramFiles ProgramFilesFor(const QString& executablePath, const UserFolders& user,
                              bool currentFolderTaken = false);
 

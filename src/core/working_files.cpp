@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <cerrno>
 #include <cstdio>
 
@@ -38,13 +39,21 @@ void PendingCapture::Write(const QImage& picture) {
   file_->Commit();
 }
 
-PendingCapture CaptureBackground(OverlayState& state, Screen& screen, const WorkingFiles& files) {
+PendingCapture CaptureBackground(OverlayState& state, Screen& screen, const WorkingFiles& files,
+                                 const QImage& kept, QPoint keptAt) {
+  // Nothing to grab, and no empty file left behind for a later step to trip over.
+  if (screen.Size().isEmpty()) throw AppError(msg::NoMonitor());
   QImage grabbed = GrabScreen(screen);
   PendingCapture file(files.LatestCapture());
   // A grab with no pixels leaves a file with none, which no reader opens.
   if (grabbed.isNull()) {
     file.Write(grabbed);
     throw AppError(msg::CannotOpenFile(files.LatestCapture()));
+  }
+  if (!kept.isNull()) {
+    QPainter painter(&grabbed);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(keptAt, kept);
   }
   // 24 bits of an opaque grab come back from the file as they went: the grab itself is what a reader
   // of the file gets.

@@ -45,10 +45,11 @@ class PendingCapture {
 
 // The screen as it is now becomes the background, which is exactly what the latest-capture file holds.
 // The file's bytes follow through the result, so that the picture is on screen without waiting for
-// the disk; what can be known before writing (no folder, no right to write there, a folder in the
-// file's place) fails here, with the background as it was. Nothing is repainted.
-[[nodiscard]] PendingCapture CaptureBackground(OverlayState& state, Screen& screen,
-                                               const WorkingFiles& files);
+// the disk; what can be known before writing (no monitor, no folder, no right to write there, a folder
+// in the file's place) fails here, with the background as it was. Nothing is repainted.
+// `kept`, where given, is drawn over the grab at `keptAt`.
+[[nodiscard]] PendingCapture CaptureBackground(OverlayState& state, Screen& screen, const WorkingFiles& files,
+                                               const QImage& kept = {}, QPoint keptAt = {});
 
 // The latest capture becomes the initial screen, replacing one an earlier run may have left. Like the
 // two below, only once the capture's file is written.

@@ -30,9 +30,8 @@ void ApplySettings(const SettingsDialog& Form3, OverlayState& state, TFont& canv
   state.FSaveOnExit = various.SaveOnExitTicked();
   if (const auto choice = pen.MarkerChoice())
     state.FMarkerColor = kMarkerPalette.at(std::size_t(*choice)).value;
-  // The user's own word stays unless another monitor was chosen.
-  if (various.MonitorChosen() != MonitorChoiceOfSetting(state.FMonitorText))
-    state.FMonitorText = MonitorChoiceText(various.MonitorChosen());
+  // The user's own word stays unless another monitor than the one shown was chosen.
+  if (various.MonitorChanged()) state.FMonitorText = MonitorChoiceText(various.MonitorChosen());
   if (const auto format = various.FormatChosen()) {
     state.FSaveFormat = *format;
   }

@@ -177,10 +177,32 @@ QImage Overlay::ShownPicture(const QRect& area) const {
 }
 
 void Overlay::CaptureBackground() {
+  CaptureBackgroundKeeping({}, {});
+}
+
+void Overlay::CoverChosenMonitor() {
+  if (WindowState == wsMinimized && !steppedAside_) return;
+  // Stepped aside, the background holds the annotations.
+  const QImage kept = steppedAside_ ? state.FBackground : Surface().copy();
+  const QPoint keptAt = Mapping().origin;
+  // The grab is of the desktop, not of the overlay where it was; back in front however it went.
+  struct InFrontAfterwards {
+    Overlay& overlay;
+    const bool shown = overlay.isVisible();
+    ~InFrontAfterwards() {
+      if (shown) overlay.ShowInFront();
+    }
+  } back{*this};
+  if (back.shown) hide();
+  CaptureBackgroundKeeping(kept, keptAt);
+}
+
+void Overlay::CaptureBackgroundKeeping(const QImage& kept, QPoint keptAt) {
   // The toolkit may not have told of a change yet; a picture of the old screen would be wrong. Hidden
   // (at start, at a return), the monitor is chosen anew: under the pointer, where that is the choice.
   FollowScreens(!isVisible());
-  PendingCapture file = potrina::CaptureBackground(state, *screen_, workingFiles);
+  PendingCapture file =
+      potrina::CaptureBackground(state, *screen_, workingFiles, kept, keptAt - Mapping().origin);
   // The annotations are in the background now: an undo would leave them there for the eraser to bring
   // back.
   surface_.ClearHistory();

@@ -124,6 +124,10 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   // The working files are written on a thread of their own, after the picture is on screen; the steps
   // that read or remove them wait for it. Removing them drops a failure to write them, untold.
   void CaptureBackground();
+  // Another monitor (or all of them) chosen with the overlay in sight or stepped aside: it covers that
+  // now, the desktop grabbed afresh with what the user had before them kept where it lay. Resident,
+  // the return covers it.
+  void CoverChosenMonitor();
   void KeepInitialScreen();
   void DeleteWorkingFiles();
   // Until the working files are written; a write that failed is told in an error box.
@@ -181,6 +185,8 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   std::unique_ptr<Screen> screen_;
   Gestures gestures_{state, canvas, *this};
   void ReportFailedWrites();
+  // The grab with `kept` drawn over it at its place on the desktop (device pixels).
+  void CaptureBackgroundKeeping(const QImage& kept, QPoint keptAt);
   // Once the user sees the picture: what it need not wait for.
   void AfterFirstFrame();
   bool firstFrameShown_ = false;

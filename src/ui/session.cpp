@@ -19,7 +19,9 @@
 #include "ui/eraser_block.h"
 #include "ui/error_box.h"
 #include "ui/hook_hot_key.h"
+#include "ui/screen_watch.h"
 #include "ui/settings_dialog.h"
+#include "ui/settings_various_page.h"
 #include "ui/tray_menu.h"
 
 namespace potrina {
@@ -53,6 +55,7 @@ Session::Session(Platform& platform, ProgramFiles files)
   hookHotKey1_->OnHotKey = [this](THookHotKey*, int index) { HookHotKey1HotKey(index); };
 
   Guarded([this] { FormCreate(); });
+  WatchScreens(*this, [this] { Guarded([this] { CoverAppearedMonitor(); }); });
   // What a run killed while writing left behind, where this one writes.
   RemoveStaleTemporaries(files_.workingFiles.folder);
   RemoveStaleTemporaries(QFileInfo(files_.settingsFile).path());
@@ -63,6 +66,10 @@ Session::~Session() = default;
 
 void Session::Start() {
   eraserBlockOwed_ = true;
+  if (monitorAwaited_) {
+    TellNoMonitor();
+    return;
+  }
   overlay_->ShowInFront();
   // A display that never shows the overlay still gets the way back and the block, a moment later.
   QTimer::singleShot(kFirstFrameAtLatest, this, [this] { FirstFrameShown(); });
@@ -82,6 +89,8 @@ void Session::FirstFrameShown() {
 }
 
 void Session::StartResident() {
+  // The return grabs whatever monitor there is then.
+  monitorAwaited_ = false;
   CreateEraserBlock();
   // Resident means no working files: the return grabs the desktop afresh.
   overlay_->DeleteWorkingFiles();
@@ -108,11 +117,35 @@ void Session::FormCreate() {
   o.FollowScreens(true);
   o.StartFresh();
   settingsReading_.TakeStartValues(o.state, o.canvas.Font);
+  // Nothing to grab, nowhere to show: the first monitor that appears is covered.
+  if (o.Mapping().DeviceGeometry().isEmpty()) {
+    monitorAwaited_ = true;
+    trayIconOwed_ = true;
+    return;
+  }
   // Not shown yet: this is the bare desktop.
   o.CaptureBackground();
   o.KeepInitialScreen();
   // Its making and the tray's answer would hold up the first picture.
   trayIconOwed_ = true;
+}
+
+void Session::CoverAppearedMonitor() {
+  if (!monitorAwaited_) return;
+  overlay_->FollowScreens(true);
+  if (overlay_->Mapping().DeviceGeometry().isEmpty()) return;
+  monitorAwaited_ = false;
+  // The notice of no monitor no longer holds, and would be in the picture.
+  if (QWidget* notice = QApplication::activeModalWidget()) notice->close();
+  overlay_->CaptureBackground();
+  overlay_->KeepInitialScreen();
+  Start();
+}
+
+void Session::TellNoMonitor() {
+  // From the event loop: a later start is answered first, and a termination signal still ends the
+  // program in order.
+  QTimer::singleShot(0, this, [] { ShowErrorBox(msg::NoMonitor()); });
 }
 
 void Session::LoadSettings() {
@@ -220,14 +253,20 @@ void Session::RunSettingsDialog() {
   };
   actions.help = [this] { Help1Click(); };
   actions.hotKeysByDesktop = platform_.hotKeys->BoundByDesktop();
+  if (platform_.monitor != MonitorChoiceOfSetting(overlay_->state.FMonitorText))
+    actions.monitorInEffect = platform_.monitor;
+  const MonitorChoice before = platform_.monitor;
   SettingsDialog Form3(overlay_->state, overlay_->canvas.Font, std::move(actions));
   Form3.exec();
+  // Once the dialog is out of the picture.
+  if (platform_.monitor != before) overlay_->CoverChosenMonitor();
 }
 
 void Session::ApplySettings(const SettingsDialog& Form3) {
   potrina::ApplySettings(Form3, overlay_->state, overlay_->canvas.Font,
                          [this](TShortCut shortCut) { RegisterHotKey(shortCut); });
-  // From the next capture on: the overlay stays where it is until it comes back.
+  // The user's choice ends the run's.
+  if (Form3.variousPage().MonitorChanged()) platform_.monitorForRun.reset();
   FollowMonitorSetting();
 }
 
@@ -258,6 +297,7 @@ void Session::WMTrayNotify(TrayMessage message) {
 
 void Session::HookHotKey1HotKey(int) {
   if (DialogToFront()) return;
+  if (monitorAwaited_) return TellNoMonitor();
   if (overlay_->WindowState == wsMinimized)
     N5Click();
   else
@@ -266,6 +306,7 @@ void Session::HookHotKey1HotKey(int) {
 
 void Session::AnotherStart() {
   if (DialogToFront()) return;
+  if (monitorAwaited_) return TellNoMonitor();
   if (overlay_->WindowState == wsMinimized) {
     N5Click();
     return;

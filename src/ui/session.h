@@ -117,6 +117,9 @@ class Session : public QObject, public OverlayOwner {
 
   // The monitor to cover, from the run's choice or the settings.
   void FollowMonitorSetting();
+  // Started where the display had no monitor: the first one that appears is covered, as at start.
+  void CoverAppearedMonitor();
+  void TellNoMonitor();
   Platform& platform_;
   ProgramFiles files_;
   std::unique_ptr<Overlay> overlay_;
@@ -130,6 +133,7 @@ class Session : public QObject, public OverlayOwner {
   // Owed once the first picture is on screen; any showing or hiding of the icon before settles it.
   bool trayIconOwed_ = false;
   bool eraserBlockOwed_ = false;
+  bool monitorAwaited_ = false;
 };
 
 }  // namespace potrina

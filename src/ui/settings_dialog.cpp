@@ -113,6 +113,7 @@ void SettingsDialog::FormCreate() {
   panel4_->Fill(state_, canvasFont_);
   panel2_->Fill(state_);
   if (actions_.hotKeysByDesktop) panel3_->HotKeysByDesktop();
+  if (actions_.monitorInEffect) panel3_->ShowMonitor(*actions_.monitorInEffect);
   if (actions_.suspendHotKey) actions_.suspendHotKey();
 }
 

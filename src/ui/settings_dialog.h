@@ -4,8 +4,10 @@
 #include <QSize>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "core/canvas.h"
+#include "core/monitor_choice.h"
 #include "core/overlay_state.h"
 #include "ui/pickers.h"
 
@@ -35,6 +37,8 @@ class SettingsDialog : public QDialog {
     std::function<void()> help;
     // The desktop, not the program, takes keys pressed anywhere (Wayland).
     bool hotKeysByDesktop = false;
+    // The monitor covered where it is not the settings' (the run's choice, --monitor).
+    std::optional<MonitorChoice> monitorInEffect;
   };
 
   SettingsDialog(const OverlayState& state, const TFont& canvasFont, Actions actions,

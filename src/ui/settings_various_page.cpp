@@ -83,7 +83,8 @@ QWidget* SettingsVariousPage::BuildSavingColumn() {
 void SettingsVariousPage::HotKeysByDesktop() {
   hotKey1_->setEnabled(false);
   hotKey1_->setPlaceholderText(tr("デスクトップの設定で"));
-  const QString how = tr("Wayland では、デスクトップのキーボード設定で potrina --toggle をキーに割り当ててください");
+  const QString how =
+      tr("Wayland では、デスクトップのキーボード設定で potrina --toggle をキーに割り当ててください");
   hotKey1_->setToolTip(how);
   findChild<QGroupBox*>(QStringLiteral("GroupBox6"))->setToolTip(how);
 }
@@ -152,7 +153,7 @@ void SettingsVariousPage::Fill(const OverlayState& state) {
   checkBox1_->setChecked(state.FSaveOnExit);
   checkBox2_->setChecked(state.FSaveOnResident);
   hotKey1_->SetHotKey(HotKeyFromText(state.FHotKeyText));
-  monitor_->setCurrentIndex(int(MonitorChoiceOfSetting(state.FMonitorText)));
+  ShowMonitor(MonitorChoiceOfSetting(state.FMonitorText));
   if (!state.FSavePath.isEmpty()) {
     radioButton2_->setChecked(true);
     edit4_->setText(state.FSavePath);
@@ -168,6 +169,11 @@ bool SettingsVariousPage::SaveOnExitTicked() const {
 
 bool SettingsVariousPage::SaveOnResidentTicked() const {
   return checkBox2_->isChecked();
+}
+
+void SettingsVariousPage::ShowMonitor(MonitorChoice choice) {
+  monitorShown_ = choice;
+  monitor_->setCurrentIndex(int(choice));
 }
 
 MonitorChoice SettingsVariousPage::MonitorChosen() const {

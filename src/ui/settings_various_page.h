@@ -32,6 +32,8 @@ class SettingsVariousPage : public QWidget {
   // The desktop, not the program, takes keys pressed anywhere (Wayland): the hot key field says how to
   // bind `potrina --toggle` there instead.
   void HotKeysByDesktop();
+  // The monitor covered now, where it is not the settings' one.
+  void ShowMonitor(MonitorChoice choice);
 
   // What OK takes over.
   bool SaveOnExitTicked() const;
@@ -39,6 +41,8 @@ class SettingsVariousPage : public QWidget {
   // None when no item is selected.
   std::optional<PictureFormat> FormatChosen() const;
   MonitorChoice MonitorChosen() const;
+  // Another monitor than the one shown: the user's choice, which replaces the run's.
+  bool MonitorChanged() const { return MonitorChosen() != monitorShown_; }
   QString EraserHeightText() const;
   QString EraserWidthText() const;
   TShortCut HotKey() const;
@@ -62,6 +66,7 @@ class SettingsVariousPage : public QWidget {
   QRadioButton* bmp_ = nullptr;
   QRadioButton* png_ = nullptr;
   QComboBox* monitor_ = nullptr;
+  MonitorChoice monitorShown_ = MonitorChoice::Primary;
   QLineEdit* edit2_ = nullptr;
   QLineEdit* edit3_ = nullptr;
   HotKeyEdit* hotKey1_ = nullptr;

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -7,17 +8,27 @@
 namespace potrina::test {
 namespace {
 
-// Exit steps that fail for real: a settings file on a read-only mount, a save folder on a full disk.
-// Mounting needs root, as CI has; elsewhere the cases are skipped.
+// Steps that fail for real: a folder on a read-only mount (which refuses root too), a save folder on a
+// full disk, a display without a monitor. Mounting needs root, as CI has; elsewhere those cases are
+// skipped.
 class FailurePaths : public OverlayOnX {
  protected:
-  void TearDown() override { Unmount(); }
+  void TearDown() override {
+    Unmount();
+    MonitorBack();
+  }
 
-  // Every mount undone, then the program's folder may go.
+  // The program ended, as a folder it runs from cannot be unmounted; every mount undone; then the
+  // program's folder may go.
   void Unmount() {
+    if (program_ && program_->process().state() != QProcess::NotRunning) {
+      program_->process().terminate();
+      program_->process().waitForFinished(5000);
+    }
     for (auto it = mounts_.crbegin(); it != mounts_.crend(); ++it) RunTool("umount", {*it});
     mounts_.clear();
     program_.reset();
+    place_.reset();
   }
 
   bool Mount(const QStringList& arguments, const QString& at) {
@@ -31,8 +42,111 @@ class FailurePaths : public OverlayOnX {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
+  // A display with no monitor, as `xrandr --output screen --off` leaves Xvfb; false where it cannot.
+  bool NoMonitor() {
+    RunTool("xrandr",
+            {"--output", "screen", "--off"});  // it complains it cannot shrink the screen to nothing
+    QProcess xrandr;
+    xrandr.start("xrandr", {"--listmonitors"});
+    xrandr.waitForFinished();
+    return xrandr.readAllStandardOutput().startsWith("Monitors: 0");
+  }
+  void MonitorBack() { RunTool("xrandr", {"--output", "screen", "--auto"}); }
+
+  // A window of ours mapped other than the overlay: a box.
+  bool BoxShown() {
+    for (xcb_window_t window : x_.FindClients(title_))
+      if (window != overlay_.value_or(XCB_WINDOW_NONE) && x_.IsViewable(window)) return true;
+    return false;
+  }
+
   QStringList mounts_;
+  // A folder the program runs from, kept until it is unmounted: removed on a read-only mount, it would stay.
+  std::optional<QTemporaryDir> place_;
 };
+
+// A portable copy run from a place it cannot write, as by a user who is not root: its working files go
+// where an installed program keeps them, so the overlay shows the desktop, and no box says otherwise.
+TEST_F(FailurePaths, ACopyRunFromAFolderItCannotWriteShowsTheDesktop) {
+  const QString place = place_.emplace().path();
+  QTemporaryDir user;
+  const QString copy = QDir(place).filePath("potrina");
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("POTRINA_BIN"), copy));
+  if (!Mount({"--bind", place, place}, place)) GTEST_SKIP() << "mounting needs root";
+  ASSERT_TRUE(Mount({"-o", "remount,bind,ro", place}, place));
+  ASSERT_FALSE(QFile(QDir(place).filePath("probe")).open(QIODevice::WriteOnly)) << "still writable";
+  QProcessEnvironment environment;
+  environment.insert("XDG_CONFIG_HOME", user.filePath("config"));
+  environment.insert("XDG_RUNTIME_DIR", user.filePath("runtime"));
+  // No snapshot at exit: pictures still go to the current folder, which cannot take them.
+  ASSERT_TRUE(QDir().mkpath(user.filePath("config/potrina")));
+  QFile settings(user.filePath("config/potrina/potrina.ini"));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly) && settings.write("[Mode]\nSave=0\n") > 0);
+  settings.close();
+
+  PrepareDesktop();
+  program_ = std::make_unique<Program>(copy, QStringList{}, environment, place);
+  WaitForTheOverlay();
+  EXPECT_TRUE(WaitUntil([&] { return Shot() == desktop_; })) << "the overlay does not show the desktop";
+  EXPECT_FALSE(BoxShown()) << program_->ErrorOutput().toStdString();
+  const auto initialScreen = [&] {
+    QDirIterator files(user.filePath("runtime"), {"111.BMP"}, QDir::Files, QDirIterator::Subdirectories);
+    return files.hasNext();
+  };
+  EXPECT_TRUE(WaitUntil(initialScreen)) << "no working files in the runtime folder";
+
+  program_->process().terminate();
+  EXPECT_EQ(WaitForExit(), 0);
+  EXPECT_FALSE(initialScreen());
+}
+
+// A display that reports no monitor: the program says so, writes nothing, and stays for the first
+// monitor that appears, which it covers as at start; ended before, it leaves nothing behind either.
+TEST_F(FailurePaths, WithNoMonitorItSaysSoKeepsNoFileAndCoversTheFirstOneToAppear) {
+  const struct {
+    const char* name;
+    bool monitorAppears;
+  } cases[] = {{"ended while it waits", false}, {"a monitor appears", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrepareDesktop();
+    const QRect monitor = primary_;
+    if (!NoMonitor()) {
+      MonitorBack();
+      GTEST_SKIP() << "this X server keeps its monitor";
+    }
+    overlay_.reset();
+    program_ = std::make_unique<Program>();
+    const QByteArray noMonitor = QStringLiteral("画面（モニター）が見つかりません").toUtf8();
+    EXPECT_TRUE(WaitUntil([&] { return program_->ErrorOutput().count(noMonitor) == 1; }))
+        << program_->ErrorOutput().toStdString();
+    // Its box too, which the toolkit maps only once there is a monitor to show it on.
+    // A later start hands over to this copy, which is still waiting, and says so again.
+    Program later(qEnvironmentVariable("POTRINA_BIN"), {"--toggle"});
+    EXPECT_TRUE(later.process().waitForFinished(15000));
+    EXPECT_EQ(later.process().exitCode(), 0);
+    EXPECT_EQ(program_->process().state(), QProcess::Running);
+    EXPECT_TRUE(WaitUntil([&] { return program_->ErrorOutput().count(noMonitor) == 2; }));
+    EXPECT_FALSE(Exists("123.BMP"));
+
+    if (c.monitorAppears) {
+      MonitorBack();
+      WaitForTheOverlay();
+      EXPECT_TRUE(WaitUntil([&] { return x_.GeometryOnRoot(*overlay_) == monitor; }));
+      EXPECT_TRUE(WaitUntil([&] { return !BoxShown(); })) << "the notice stayed";
+      // Away from where the notice was: what the monitor showed before.
+      const QRect corner(0, 0, 300, 200);
+      EXPECT_TRUE(WaitUntil([&] { return Shot(corner) == desktop_.copy(corner); }));
+      EXPECT_TRUE(WaitUntil([&] { return Exists("111.BMP"); }));
+    }
+    program_->process().terminate();
+    EXPECT_EQ(WaitForExit(), 0);
+    EXPECT_FALSE(Exists("123.BMP"));
+    EXPECT_FALSE(Exists("111.BMP"));
+    program_.reset();
+    MonitorBack();
+  }
+}
 
 TEST_F(FailurePaths, AnExitStepThatCannotWriteAsksAndYesStillEndsInOrder) {
   const struct {

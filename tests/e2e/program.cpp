@@ -17,18 +17,20 @@ Program::Program(const QProcessEnvironment& extra, const QByteArray& settings) {
   Run(copy, {}, extra);
 }
 
-Program::Program(const QString& executable, const QStringList& arguments, const QProcessEnvironment& extra) {
-  Run(executable, arguments, extra);
+Program::Program(const QString& executable, const QStringList& arguments, const QProcessEnvironment& extra,
+                 const QString& currentFolder) {
+  Run(executable, arguments, extra, currentFolder);
 }
 
-void Program::Run(const QString& executable, const QStringList& arguments, const QProcessEnvironment& extra) {
+void Program::Run(const QString& executable, const QStringList& arguments, const QProcessEnvironment& extra,
+                  const QString& currentFolder) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   // The program's own texts, whatever the locale of whoever runs the tests; a test may ask for another.
   for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) environment.remove(QLatin1String(name));
   environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
   environment.insert(extra);
   process_.setProcessEnvironment(environment);
-  process_.setWorkingDirectory(folder_.path());
+  process_.setWorkingDirectory(currentFolder.isEmpty() ? folder_.path() : currentFolder);
   // Its stderr is kept for the test to read, and passed on when the program ends. In a file: a pipe
   // nobody reads while the test waits could fill and stop the program.
   process_.setProcessChannelMode(QProcess::ForwardedOutputChannel);

@@ -16,8 +16,9 @@ class Program {
   // With settings, the file is written before the program starts.
   explicit Program(const QProcessEnvironment& extra = {}, const QByteArray& settings = {});
   // An executable run where it lies (an installed one), with these arguments; the temporary folder is
-  // still the current one.
-  Program(const QString& executable, const QStringList& arguments, const QProcessEnvironment& extra = {});
+  // the current one unless another is given.
+  Program(const QString& executable, const QStringList& arguments, const QProcessEnvironment& extra = {},
+          const QString& currentFolder = {});
   ~Program();
 
   QString folder() const { return folder_.path(); }
@@ -27,7 +28,8 @@ class Program {
   QByteArray ErrorOutput() const;
 
  private:
-  void Run(const QString& executable, const QStringList& arguments, const QProcessEnvironment& extra);
+  void Run(const QString& executable, const QStringList& arguments, const QProcessEnvironment& extra,
+           const QString& currentFolder = {});
 
   QString errorFile() const { return errorFolder_.filePath(QStringLiteral("stderr")); }
 

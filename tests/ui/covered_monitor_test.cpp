@@ -1,12 +1,15 @@
+#include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <functional>
 
 #include "core/monitor_choice.h"
 #include "overlay_test_base.h"
+#include "platform/toolkit_monitors.h"
 #include "test_cases.h"
 #include "ui/error_box.h"
 #include "ui/settings_dialog.h"
@@ -52,6 +55,35 @@ class CoveredMonitorTest : public OverlayTestBase {
     SetErrorBoxPresenter({});
     const QRect box = WhereItOpens<QMessageBox>([] { ShowErrorBox(QStringLiteral("x")); });
     QVERIFY2(Centred(box, monitor), qPrintable(Describe(box, monitor)));
+  }
+
+  // Started with --monitor pointer on the primary monitor: the dialog shows that choice, not the
+  // settings' one, and all of them chosen there are covered as soon as it closes, with the picture the
+  // user had kept where it lay; the settings file gets the choice, which replaces the run's.
+  void theDialogShowsTheMonitorInEffectAndOkCoversTheChoiceAtOnce() {
+    StartOn(MonitorChoice::Pointer, QStringLiteral("primary"));
+    const QImage before = overlay_->Surface().copy();
+    const QPoint primaryAt = overlay_->Mapping().origin;
+    QRect all;
+    for (const QScreen* screen : QGuiApplication::screens()) all |= DeviceGeometryOf(*screen);
+    int shown = -1;
+    WhenModalOpens<SettingsDialog>([&](SettingsDialog* dialog) {
+      // The fake screen shows black over all of them from now on.
+      QImage black(all.size(), QImage::Format_RGB32);
+      black.fill(Qt::black);
+      screen_->desktop = black;
+      auto* monitor = dialog->findChild<QComboBox*>(QStringLiteral("MonitorBox"));
+      shown = monitor->currentIndex();
+      monitor->setCurrentIndex(int(MonitorChoice::All));
+      QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    });
+    overlay_->K3Click();
+    QCOMPARE(shown, int(MonitorChoice::Pointer));
+    QCOMPARE(overlay_->state.FMonitorText, QStringLiteral("All"));
+    QVERIFY(!platform_.monitorForRun);
+    QCOMPARE(overlay_->Mapping().DeviceGeometry(), all);
+    QCOMPARE(overlay_->Surface().size(), all.size());
+    QVERIFY(overlay_->Surface().copy(QRect(primaryAt - all.topLeft(), before.size())) == before);
   }
 
   void textIsSizedByTheMonitorItIsStampedOn() {

@@ -1,6 +1,7 @@
 #include "core/program_files.h"
 
 #include "core/folder_claim.h"
+#include "file_helpers.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,7 +19,8 @@ const UserFolders kUser{.home = "/home/u",
                         .configHome = "/home/u/cfg",
                         .cacheHome = "/home/u/cache",
                         .runtimeDir = "/run/user/1000",
-                        .display = ":0"};
+                        .display = ":0",
+                        .currentFolder = "."};
 
 // A prefix laid out as the install lays it out: the program in bin/, the help page where it belongs.
 class InstalledLayout : public ::testing::Test {
@@ -108,6 +110,20 @@ TEST(ProgramFiles, ACopyWhoseCurrentFolderIsTakenWorksInItsDisplaysFolder) {
   EXPECT_TRUE(second.Claim(folder.path()));
   // Where nothing can be held, the folder counts as free, as before.
   EXPECT_TRUE(FolderClaim().Claim(folder.filePath("missing")));
+}
+
+// A portable copy run from a read-only place: settings and working files both where the user may write,
+// so that the first capture has somewhere to go.
+TEST(ProgramFiles, ACopyRunFromAFolderItCannotWriteWorksInItsDisplaysFolder) {
+  const OwnerPermissionsOnly evenForRoot;
+  QTemporaryDir folder;
+  ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+  UserFolders user = kUser;
+  user.currentFolder = folder.path();
+  const ProgramFiles files = ProgramFilesFor(folder.filePath("potrina"), user);
+  QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(files.workingFiles.folder, "/run/user/1000/potrina/:0");
+  EXPECT_EQ(files.settingsFile, "/home/u/cfg/potrina/potrina.ini");
 }
 
 TEST(ProgramFiles, AWorkingFolderIsMadeForTheUserAloneAndExistingLevelsKeepTheirRights) {
