@@ -25,11 +25,14 @@ QString InstalledHelpPage(const QString& executablePath) {
 }
 
 // The runtime folder is the user's alone and goes at log-out, so a crash leaves no picture of the
-// screen behind for long. One folder per display.
+// screen behind for long. One folder per display: the X one, else the Wayland one, whose sessions of one
+// user share the runtime folder.
 WorkingFiles WorkingFilesOfDisplay(const UserFolders& user) {
   const QString workingBase =
       XdgFolder(user.runtimeDir, XdgFolder(user.cacheHome, user.home + QStringLiteral("/.cache")));
-  QString display = DisplayKey(user.display);
+  QString display = user.display.isEmpty() && !user.waylandDisplay.isEmpty()
+                        ? QStringLiteral("wayland:") + user.waylandDisplay
+                        : DisplayKey(user.display);
   display.replace(u'/', u'_');
   return WorkingFiles{QDir::cleanPath(workingBase + QStringLiteral("/potrina/") + display)};
 }
@@ -56,7 +59,8 @@ ProgramFiles ProgramFilesForThisProcess(bool currentFolderTaken) {
   return ProgramFilesFor(
       QCoreApplication::applicationFilePath(),
       {QDir::homePath(), qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_CACHE_HOME"),
-       qEnvironmentVariable("XDG_RUNTIME_DIR"), qEnvironmentVariable("DISPLAY"), QDir::currentPath()},
+       qEnvironmentVariable("XDG_RUNTIME_DIR"), qEnvironmentVariable("DISPLAY"),
+       qEnvironmentVariable("WAYLAND_DISPLAY"), QDir::currentPath()},
       currentFolderTaken);
 }
 

@@ -19,10 +19,11 @@ struct ProgramFiles {
 // What the choice depends on besides the program's own path.
 struct UserFolders {
   QString home;
-  QString configHome;  // $XDG_CONFIG_HOME
-  QString cacheHome;   // $XDG_CACHE_HOME
-  QString runtimeDir;  // $XDG_RUNTIME_DIR
-  QString display;     // $DISPLAY
+  QString configHome;      // $XDG_CONFIG_HOME
+  QString cacheHome;       // $XDG_CACHE_HOME
+  QString runtimeDir;      // $XDG_RUNTIME_DIR
+  QString display;         // $DISPLAY
+  QString waylandDisplay;  // $WAYLAND_DISPLAY
   QString currentFolder;
 };
 

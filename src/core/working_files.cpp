@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <cerrno>
 #include <cstdio>
@@ -70,6 +71,16 @@ void KeepInitialScreen(const WorkingFiles& files) {
 void DeleteWorkingFiles(const WorkingFiles& files) {
   ::unlink(QFile::encodeName(files.LatestCapture()).constData());
   ::unlink(QFile::encodeName(files.InitialScreen()).constData());
+}
+
+void RemoveWorkingFolder(const WorkingFiles& files) {
+  if (files.folder.isEmpty()) return;
+  const QString folder = QDir::cleanPath(files.folder);
+  // rmdir leaves a folder with anything in it: another display's, or the user's.
+  if (::rmdir(QFile::encodeName(folder).constData()) != 0) return;
+  const QFileInfo program(QFileInfo(folder).path());
+  if (program.fileName() == QLatin1String("potrina"))
+    ::rmdir(QFile::encodeName(program.filePath()).constData());
 }
 
 void LoadInitialScreen(OverlayState& state, const WorkingFiles& files) {

@@ -57,6 +57,8 @@ void KeepInitialScreen(const WorkingFiles& files);
 
 // Both working files go; one that is missing or will not go is passed over.
 void DeleteWorkingFiles(const WorkingFiles& files);
+// At exit: the display's own folder, and the program's one around it, where nothing else is left in them.
+void RemoveWorkingFolder(const WorkingFiles& files);
 
 // The initial screen becomes the background again. On failure the background stays as it was.
 void LoadInitialScreen(OverlayState& state, const WorkingFiles& files);

@@ -184,6 +184,7 @@ bool Session::RunExitSteps(const ExitStepFailed& failed) {
   if (EraserBlock* block = overlay_->eraserBlock()) block->close();
   RemoveTrayIcon();
   overlay_->DeleteWorkingFiles();
+  RemoveWorkingFolder(files_.workingFiles);
   return true;
 }
 

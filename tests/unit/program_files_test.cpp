@@ -1,6 +1,7 @@
 #include "core/program_files.h"
 
 #include "core/folder_claim.h"
+#include "core/working_files.h"
 #include "file_helpers.h"
 
 #include <gtest/gtest.h>
@@ -56,18 +57,24 @@ TEST_F(InstalledLayout, WorkingFilesGoToTheRuntimeFolderElseTheCacheOnePerDispla
     const char* cacheHome;
     const char* display;
     const char* expected;
+    const char* waylandDisplay = "";
   } cases[] = {
       {"/run/user/1000", "/home/u/cache", "localhost:1.0", "/run/user/1000/potrina/:1"},
       {"/run/user/1000/", "", "unix:0", "/run/user/1000/potrina/:0"},
       {"", "/home/u/cache", ":0", "/home/u/cache/potrina/:0"},
       {"relative", "relative", ":0", "/home/u/.cache/potrina/:0"},  // the XDG rules ignore both
       {"", "", "remote/box:2", "/home/u/.cache/potrina/remote_box:2"},
+      // Without X, the Wayland display: two sessions of one user share the runtime folder.
+      {"/run/user/1000", "", "", "/run/user/1000/potrina/wayland:wayland-1", "wayland-1"},
+      {"/run/user/1000", "", "", "/run/user/1000/potrina/wayland:_tmp_w_socket", "/tmp/w/socket"},
+      {"/run/user/1000", "", ":0", "/run/user/1000/potrina/:0", "wayland-1"},
   };
   for (const auto& c : cases) {
     UserFolders user = kUser;
     user.runtimeDir = c.runtimeDir;
     user.cacheHome = c.cacheHome;
     user.display = c.display;
+    user.waylandDisplay = c.waylandDisplay;
     EXPECT_EQ(ProgramFilesFor(program_, user).workingFiles.folder, c.expected) << c.runtimeDir << c.display;
   }
   UserFolders noConfigHome = kUser;
@@ -139,6 +146,33 @@ TEST(ProgramFiles, AWorkingFolderIsMadeForTheUserAloneAndExistingLevelsKeepTheir
   }
   EXPECT_EQ(QFileInfo(base.path()).permissions(), QFile::Permissions(0x7755));
   EXPECT_EQ(files.LatestCapture(), base.filePath("run/potrina/:0/123.BMP"));
+}
+
+// At exit the display's working folder goes, and the program's around it, unless anything else is left in
+// them: another display's folder, or a file nobody expected.
+TEST(WorkingFolder, GoesAtExitWithTheProgramsFolderWhereNothingElseIsLeft) {
+  QTemporaryDir runtime;
+  const WorkingFiles mine{runtime.filePath("potrina/wayland:wayland-1")};
+  const WorkingFiles other{runtime.filePath("potrina/:0")};
+  PrepareWorkingFolder(mine);
+  ASSERT_TRUE(QFileInfo(mine.folder).isDir());
+  RemoveWorkingFolder(mine);
+  EXPECT_FALSE(QFileInfo::exists(runtime.filePath("potrina")));
+
+  PrepareWorkingFolder(mine);
+  PrepareWorkingFolder(other);
+  RemoveWorkingFolder(mine);
+  EXPECT_FALSE(QFileInfo::exists(mine.folder));
+  EXPECT_TRUE(QFileInfo(other.folder).isDir());
+
+  QFile left(other.folder + "/left");
+  ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+  left.close();
+  RemoveWorkingFolder(other);
+  EXPECT_TRUE(QFileInfo::exists(left.fileName()));
+  // Working in the current folder, there is no folder of its own to remove.
+  RemoveWorkingFolder(WorkingFiles{});
+  EXPECT_TRUE(QDir::current().exists());
 }
 
 }  // namespace
