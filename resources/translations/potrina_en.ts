@@ -218,6 +218,14 @@ Exit anyway?</translation>
 
 Hide it anyway?</translation>
     </message>
+    <message>
+        <source>設定ファイル %1 の次の値は読み取れません:
+%2
+これらのキーは既定の値を使います。ファイルの記述は、値を変更するまでそのまま残します</source>
+        <translation>These values in the settings file %1 cannot be read:
+%2
+Those keys take their default values; the file keeps their text as written until the value is changed</translation>
+    </message>
 </context>
 <context>
     <name>Potrina</name>

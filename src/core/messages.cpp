@@ -36,6 +36,17 @@ QString NotAnInteger(const QString& text) {
   return QCoreApplication::translate("Messages", "'%1' は整数ではありません").arg(text);
 }
 
+QString UnreadableValue(const QString& section, const QString& key, const QString& why) {
+  return QStringLiteral("[%1] %2: %3").arg(section, key, why);
+}
+
+QString UnreadableSettings(const QString& path, const QStringList& values) {
+  return QCoreApplication::translate("Messages",
+                                     "設定ファイル %1 の次の値は読み取れません:\n%2\n"
+                                     "これらのキーは既定の値を使います。ファイルの記述は、値を変更するまでそのまま残します")
+      .arg(path, values.join(u'\n'));
+}
+
 QString UnreadableDisplay(int depth, int bitsPerPixel) {
   return QCoreApplication::translate("Messages", "この画面の画素の形式（深さ %1、%2 ビット）は読み取れません")
       .arg(depth)

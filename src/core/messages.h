@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace potrina::msg {
 
@@ -9,6 +10,10 @@ QString CannotOpenFile(const QString& fileName);    // ファイル %s は開け
 QString IoError(int code);                          // the four named texts, else I/O エラー (%d)
 QString JpegError(int code);                        // JPEG エラー #%d
 QString NotAnInteger(const QString& text);          // '%s' は整数ではありません
+// One value of the settings file that could not be read: where it is, and why ("[Pen] PenColor: why").
+QString UnreadableValue(const QString& section, const QString& key, const QString& why);
+// Every value of the settings file that could not be read, one a line, in one text.
+QString UnreadableSettings(const QString& path, const QStringList& values);
 QString CannotWriteTo(const QString& path);         // %s に書き込めません
 // A settings file too big to be a settings file: not read, and not written at exit.
 QString SettingsFileTooBig(const QString& path);

@@ -16,6 +16,7 @@
 
 #include "core/bmp.h"
 #include "core/inifile.h"
+#include "core/messages.h"
 #include "fake_screen.h"
 #include "overlay_test_base.h"
 #include "test_cases.h"
@@ -151,7 +152,9 @@ class LifecycleTest : public OverlayTestBase {
 
   void aBadColourIsReportedAndStartUpGoesOn() {
     Restart("[Form]\nSizeX=70\n[Pen]\nWidth=9\nToumeiColor=clYelow\nMode=1\n[Mode]\nSave=1\n");
-    QCOMPARE(errors_->shown(), QStringList{QStringLiteral("'clYelow' は整数ではありません.")});
+    QCOMPARE(errors_->shown(),
+             QStringList{msg::ErrorBoxText(msg::UnreadableSettings(
+                 SettingsFileHere(), {QStringLiteral("[Pen] ToumeiColor: 'clYelow' は整数ではありません")}))});
     QCOMPARE(overlay_->state.FEraserWidth, 70);  // read before the bad key
     QCOMPARE(overlay_->state.FPenWidth, 9);
     QVERIFY(overlay_->state.FMarker);  // and after it
