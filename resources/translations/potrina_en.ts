@@ -226,6 +226,14 @@ Hide it anyway?</translation>
 %2
 Those keys take their default values; the file keeps their text as written until the value is changed</translation>
     </message>
+    <message>
+        <source>通常のファイルではありません</source>
+        <translation>Not a regular file</translation>
+    </message>
+    <message>
+        <source>[%1] %2 の値は書き込めない形です</source>
+        <translation>The value of [%1] %2 cannot be stored in the file</translation>
+    </message>
 </context>
 <context>
     <name>Potrina</name>

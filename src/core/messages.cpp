@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <cerrno>
+#include <cstring>
 
 namespace potrina::msg {
 
@@ -41,9 +42,10 @@ QString UnreadableValue(const QString& section, const QString& key, const QStrin
 }
 
 QString UnreadableSettings(const QString& path, const QStringList& values) {
-  return QCoreApplication::translate("Messages",
-                                     "設定ファイル %1 の次の値は読み取れません:\n%2\n"
-                                     "これらのキーは既定の値を使います。ファイルの記述は、値を変更するまでそのまま残します")
+  return QCoreApplication::translate(
+             "Messages",
+             "設定ファイル %1 の次の値は読み取れません:\n%2\n"
+             "これらのキーは既定の値を使います。ファイルの記述は、値を変更するまでそのまま残します")
       .arg(path, values.join(u'\n'));
 }
 
@@ -88,6 +90,25 @@ QString SettingsFileTooBig(const QString& path) {
 
 QString CannotWriteTo(const QString& path) {
   return QCoreApplication::translate("Messages", "%1 に書き込めません").arg(path);
+}
+
+QString SystemReason(int err) {
+  char buffer[256];
+  // The GNU strerror_r, safe on the writers' thread: the text, translated by the C library.
+  return QString::fromLocal8Bit(::strerror_r(err, buffer, sizeof buffer));
+}
+
+QString WithReason(const QString& failure, const QString& reason) {
+  if (reason.isEmpty()) return failure;
+  return ErrorBoxText(failure) + u'\n' + reason;
+}
+
+QString NotARegularFile() {
+  return QCoreApplication::translate("Messages", "通常のファイルではありません");
+}
+
+QString ValueNotStorable(const QString& section, const QString& key) {
+  return QCoreApplication::translate("Messages", "[%1] %2 の値は書き込めない形です").arg(section, key);
 }
 
 int IoCodeFromErrno(int err) {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <cerrno>
 #include <csignal>
 #include <memory>
 
@@ -103,8 +104,9 @@ class LifecycleTest : public OverlayTestBase {
   }
   void aFailedExitStepAsksAndNoKeepsEverythingYesExits() {
     QFETCH(bool, settingsFail);
-    const QString failure = settingsFail ? QStringLiteral("%1 に書き込めません.").arg(SettingsFileHere())
-                                         : QStringLiteral("ファイル gone/Potri.BMP を作成できません.");
+    const QString failure =
+        settingsFail ? QStringLiteral("%1 に書き込めません.\n%2.").arg(SettingsFileHere(), Reason(EISDIR))
+                     : QStringLiteral("ファイル gone/Potri.BMP を作成できません.\n%1.").arg(Reason(ENOENT));
     Overlay& o = *overlay_;
     if (settingsFail)
       QVERIFY(QDir().mkdir(SettingsFileHere()));  // a folder at its name
@@ -152,9 +154,10 @@ class LifecycleTest : public OverlayTestBase {
 
   void aBadColourIsReportedAndStartUpGoesOn() {
     Restart("[Form]\nSizeX=70\n[Pen]\nWidth=9\nToumeiColor=clYelow\nMode=1\n[Mode]\nSave=1\n");
-    QCOMPARE(errors_->shown(),
-             QStringList{msg::ErrorBoxText(msg::UnreadableSettings(
-                 SettingsFileHere(), {QStringLiteral("[Pen] ToumeiColor: 'clYelow' は整数ではありません")}))});
+    QCOMPARE(
+        errors_->shown(),
+        QStringList{msg::ErrorBoxText(msg::UnreadableSettings(
+            SettingsFileHere(), {QStringLiteral("[Pen] ToumeiColor: 'clYelow' は整数ではありません")}))});
     QCOMPARE(overlay_->state.FEraserWidth, 70);  // read before the bad key
     QCOMPARE(overlay_->state.FPenWidth, 9);
     QVERIFY(overlay_->state.FMarker);  // and after it

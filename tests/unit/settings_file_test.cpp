@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -267,8 +269,8 @@ TEST_F(SettingsFileTest, ABadColourCostsOnlyItsOwnKeyAndIsWrittenBackAsItWas) {
   } cases[] = {
       {"ToumeiColor=yellow", "[Pen] ToumeiColor: 'yellow' は整数ではありません", 8,
        [](Loaded& l) { l.state.FMarkerColor = 0xFF; }, "ToumeiColor=clRed"},
-      {"PenColor=", "[Pen] PenColor: '' は整数ではありません", 9, [](Loaded& l) { l.state.FPenColor = 0xFF0000; },
-       "PenColor=clBlue"},
+      {"PenColor=", "[Pen] PenColor: '' は整数ではありません", 9,
+       [](Loaded& l) { l.state.FPenColor = 0xFF0000; }, "PenColor=clBlue"},
       {"Color=#0000FF", "[Font] Color: '#0000FF' は整数ではありません", 5,
        [](Loaded& l) { l.state.FFontColor = 0; }, "Color=clBlack"},
   };
@@ -311,11 +313,13 @@ TEST_F(SettingsFileTest, EveryBadValueIsNamedInOneMessageAndKeptAsWritten) {
   ASSERT_TRUE(WriteBytes(Path(), spoiled));
   Loaded expected = Preset();
   for (const ExampleKey& key : kExampleInReadOrder)
-    if (std::none_of(std::begin(spoils), std::end(spoils), [&](const auto& s) { return s.first == key.line; }))
+    if (std::none_of(std::begin(spoils), std::end(spoils),
+                     [&](const auto& s) { return s.first == key.line; }))
       key.apply(expected);
-  expected.error = UnreadableIn(Path(), {QStringLiteral("[Pen] ToumeiColor: 'clYelow' は整数ではありません"),
-                                         QStringLiteral("[Pen] PenColor: '#0080FF' は整数ではありません"),
-                                         QStringLiteral("[Font] ShadowColor: 'silver' は整数ではありません")});
+  expected.error =
+      UnreadableIn(Path(), {QStringLiteral("[Pen] ToumeiColor: 'clYelow' は整数ではありません"),
+                            QStringLiteral("[Pen] PenColor: '#0080FF' は整数ではありません"),
+                            QStringLiteral("[Font] ShadowColor: 'silver' は整数ではありません")});
   Loaded loaded = Preset();
   SettingsReading reading;
   try {
@@ -426,7 +430,9 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesTheFileAsItWas) {
     SaveSettings(first.state, first.font, ini);
     ADD_FAILURE() << "saved";
   } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("%1 に書き込めません").arg(Path()));
+    EXPECT_EQ(
+        e.message(),
+        QStringLiteral("%1 に書き込めません.\n%2").arg(Path(), QString::fromLocal8Bit(std::strerror(EFBIG))));
   }
   EXPECT_EQ(ReadBytes(Path()), old);
 }
