@@ -25,7 +25,7 @@ expect_in() {  # expect_in FIELD ITEM...
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ]
 # From the libraries the program links, and the platform plugin it loads.
 expect_in Depends libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libjpeg62-turbo libxcb1 qt6-qpa-plugins qt6-wayland libwayland-client0
-expect_in Recommends fonts-ipafont-gothic
+expect_in Recommends fonts-ipafont-gothic qt6-translations-l10n xdg-utils
 
 # No maintainer scripts: nothing to do at install or removal.
 [ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep . | LC_ALL=C sort | tr '\n' ' ')" = "control md5sums " ]

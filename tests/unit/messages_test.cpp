@@ -55,7 +55,8 @@ TEST(Messages, AReasonGoesOnASecondLineBelowItsSentence) {
             QStringLiteral("ファイル a.bmp を作成できません.\nNo space left on device"));
   EXPECT_EQ(ErrorBoxText(WithReason("a に書き込めません", "Read-only file system")),
             QStringLiteral("a に書き込めません.\nRead-only file system."));
-  EXPECT_EQ(WithReason("ファイル a.bmp を作成できません", ""), QStringLiteral("ファイル a.bmp を作成できません"));
+  EXPECT_EQ(WithReason("ファイル a.bmp を作成できません", ""),
+            QStringLiteral("ファイル a.bmp を作成できません"));
 }
 
 // The reason is the C library's own text, in the language of the locale: Japanese under a Japanese one.
