@@ -234,6 +234,10 @@ Those keys take their default values; the file keeps their text as written until
         <source>[%1] %2 の値は書き込めない形です</source>
         <translation>The value of [%1] %2 cannot be stored in the file</translation>
     </message>
+    <message>
+        <source>ヘルプを表示できません。%1 をブラウザーで開いてください</source>
+        <translation>Cannot show the help. Open %1 in a web browser</translation>
+    </message>
 </context>
 <context>
     <name>Potrina</name>

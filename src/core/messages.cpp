@@ -49,6 +49,11 @@ QString UnreadableSettings(const QString& path, const QStringList& values) {
       .arg(path, values.join(u'\n'));
 }
 
+QString CannotOpenHelp(const QString& path) {
+  return QCoreApplication::translate("Messages", "ヘルプを表示できません。%1 をブラウザーで開いてください")
+      .arg(path);
+}
+
 QString UnreadableDisplay(int depth, int bitsPerPixel) {
   return QCoreApplication::translate("Messages", "この画面の画素の形式（深さ %1、%2 ビット）は読み取れません")
       .arg(depth)

@@ -26,6 +26,8 @@ QString NotARegularFile();  // 通常のファイルではありません
 QString ValueNotStorable(const QString& section, const QString& key);  // [%s] %s の値は書き込めない形です
 // A settings file too big to be a settings file: not read, and not written at exit.
 QString SettingsFileTooBig(const QString& path);
+// The help page could not be opened (no browser, say): where it is, for the user to open it.
+QString CannotOpenHelp(const QString& path);
 // The display's pixels are in a form the program does not read.
 QString UnreadableDisplay(int depth, int bitsPerPixel);
 // A grab the display did not answer, as when the screen shrank under it.
