@@ -4,7 +4,7 @@ set(CPACK_PACKAGE_NAME potrina)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${POTRINA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draw straight onto your screen")
-# Lines of at most 80 characters, as Debian wants them.
+# Lines of at most 80 characters, as Debian wants them, and no double quotes, which CPack would not escape.
 set(CPACK_PACKAGE_DESCRIPTION [=[
 Potrina (ポトリナ) freezes the desktop in a frameless, always-on-top window
 that covers the monitor you choose (the primary one, the one under the
@@ -17,7 +17,7 @@ no tool bar.
 Ctrl+S writes the screen, an Alt+right drag a region, as PNG, JPEG or BMP;
 Ctrl+C copies the screen to the clipboard and Ctrl+Z takes back a stroke. The
 program can wait in the tray and come back with a global hot key or with
-"potrina --toggle". It runs on X11 desktops and on the Wayland desktops that
+potrina --toggle. It runs on X11 desktops and on the Wayland desktops that
 let a program copy the screen (wlroots compositors, KDE Plasma, GNOME). Its
 menus and dialogs, Qt's own included, are in Japanese under a Japanese locale
 and in English under any other.]=])

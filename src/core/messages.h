@@ -10,11 +10,11 @@ QString CannotOpenFile(const QString& fileName);    // ファイル %s は開け
 QString IoError(int code);                          // the four named texts, else I/O エラー (%d)
 QString JpegError(int code);                        // JPEG エラー #%d
 QString NotAnInteger(const QString& text);          // '%s' は整数ではありません
+QString CannotWriteTo(const QString& path);         // %s に書き込めません
 // One value of the settings file that could not be read: where it is, and why ("[Pen] PenColor: why").
 QString UnreadableValue(const QString& section, const QString& key, const QString& why);
 // Every value of the settings file that could not be read, one a line, in one text.
 QString UnreadableSettings(const QString& path, const QStringList& values);
-QString CannotWriteTo(const QString& path);  // %s に書き込めません
 // The system's reason for a failure, as the user reads it: the C library's text for the errno value, in
 // the language of the process's locale.
 QString SystemReason(int err);
