@@ -222,6 +222,26 @@ Exit anyway?</translation>
 
 Hide it anyway?</translation>
     </message>
+    <message>
+        <source>設定ファイル %1 の次の値は読み取れません:
+%2
+これらのキーは既定の値を使います。ファイルの記述は、値を変更するまでそのまま残します</source>
+        <translation>These values in the settings file %1 cannot be read:
+%2
+Those keys take their default values; the file keeps their text as written until the value is changed</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません</source>
+        <translation>Not a regular file</translation>
+    </message>
+    <message>
+        <source>[%1] %2 の値は書き込めない形です</source>
+        <translation>The value of [%1] %2 cannot be stored in the file</translation>
+    </message>
+    <message>
+        <source>ヘルプを表示できません。%1 をブラウザーで開いてください</source>
+        <translation>Cannot show the help. Open %1 in a web browser</translation>
+    </message>
 </context>
 <context>
     <name>Potrina</name>

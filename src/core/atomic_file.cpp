@@ -26,8 +26,11 @@ constexpr std::size_t kBufferSize = 1 << 16;
 AtomicFile::AtomicFile(const QString& path, Durability durability)
     : path_(path), durability_(durability), folder_(QFile::encodeName(QFileInfo(path).path()).toStdString()) {
   const QString folder = QFileInfo(path).path();
-  if (!OpenUnnamed(folder)) OpenNamed(folder);
-  if (fd_ < 0) throw AppError(msg::CannotCreateFile(path));
+  // Where unnamed files fail, a named one tells why the folder takes none.
+  if (!OpenUnnamed(folder)) {
+    const int error = OpenNamed(folder);
+    if (fd_ < 0) throw FileError(msg::CannotCreateFile(path), msg::SystemReason(error));
+  }
   struct stat existing {};
   if (::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
     ::fchmod(fd_, existing.st_mode & 07777);
@@ -46,14 +49,17 @@ bool AtomicFile::OpenUnnamed(const QString& folder) {
   return fd_ >= 0;
 }
 
-void AtomicFile::OpenNamed(const QString& folder) {
+int AtomicFile::OpenNamed(const QString& folder) {
   // O_EXCL refuses anything already there, links included.
+  int error = 0;
   for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
     temporary_ = TemporaryName(folder, path_);
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd_ < 0 && errno != EEXIST) break;
+    error = errno;
+    if (fd_ < 0 && error != EEXIST) break;
   }
   if (fd_ < 0) temporary_.clear();
+  return error;
 }
 
 AtomicFile::~AtomicFile() {
@@ -76,7 +82,7 @@ void AtomicFile::Flush() {
   while (done < buffer_.size()) {
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw AppError(msg::CannotCreateFile(path_));
+    if (n < 0) throw FileError(msg::CannotCreateFile(path_), msg::SystemReason(errno));
     done += std::size_t(n);
   }
   buffer_.clear();
@@ -85,7 +91,7 @@ void AtomicFile::Flush() {
 // Any failure on the way (disk full, a folder in the way) means the file could not be made.
 void AtomicFile::Commit() {
   Finish();
-  if (::rename(temporary_.c_str(), QFile::encodeName(path_).constData()) != 0) Fail();
+  if (::rename(temporary_.c_str(), QFile::encodeName(path_).constData()) != 0) Fail(errno);
   temporary_.clear();
   SyncFolder();
 }
@@ -101,7 +107,7 @@ bool AtomicFile::CommitNew(const QString& path) {
     if (named == 0) ::unlink(temporary_.c_str());
   }
   if (named != 0 && errno == EEXIST) return false;
-  if (named != 0) Fail();
+  if (named != 0) Fail(errno);
   temporary_.clear();
   SyncFolder();
   return true;
@@ -111,27 +117,30 @@ void AtomicFile::Finish() {
   if (fd_ < 0) return;
   Flush();
   bool done = durability_ == Durability::Renamed || ::fsync(fd_) == 0;
+  int error = done ? 0 : errno;
   if (done && temporary_.empty()) {
     // Named only now, whole; a name cannot be linked over another, so it gets one of its own first.
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 16 && temporary_.empty(); ++attempt) {
       temporary_ = TemporaryName(QFile::decodeName(folder_.c_str()), path_);
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
-      const bool taken = errno == EEXIST;
+      error = errno;
+      const bool taken = error == EEXIST;
       temporary_.clear();
       if (!taken) break;
     }
     done = !temporary_.empty();
   }
   const int closed = ::close(fd_);
+  if (done && closed != 0) error = errno;
   fd_ = -1;
-  if (!done || closed != 0) Fail();
+  if (!done || closed != 0) Fail(error);
 }
 
-void AtomicFile::Fail() {
+void AtomicFile::Fail(int error) {
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
-  throw AppError(msg::CannotCreateFile(path_));
+  throw FileError(msg::CannotCreateFile(path_), msg::SystemReason(error));
 }
 
 void AtomicFile::SyncFolder() {

@@ -18,8 +18,9 @@ class AtomicFile final : public ByteSink {
   // the old file or the new one. Pictures skip it: a save must not stall drawing for the disk.
   enum class Durability { Renamed, Synced };
 
-  // Fails with "ファイル %s を作成できません" when the folder takes no new file. A file replaced keeps its
-  // permissions.
+  // Fails with FileError "ファイル %s を作成できません" and the system's reason when the folder takes no new
+  // file; so do Write, Commit and CommitNew when the bytes or the name cannot be put in place. A file
+  // replaced keeps its permissions.
   explicit AtomicFile(const QString& path, Durability durability = Durability::Renamed);
   ~AtomicFile() override;
   AtomicFile(const AtomicFile&) = delete;
@@ -37,10 +38,12 @@ class AtomicFile final : public ByteSink {
   void Flush();
   // The bytes written and the file under a hidden name of its own, closed.
   void Finish();
-  [[noreturn]] void Fail();
+  // Removes the new file and throws, with the reason for the errno value.
+  [[noreturn]] void Fail(int error);
   void SyncFolder();
   bool OpenUnnamed(const QString& folder);
-  void OpenNamed(const QString& folder);
+  // The errno value of its last attempt when it fails.
+  int OpenNamed(const QString& folder);
   // The new file under a fresh name of our own beside the target.
   static std::string TemporaryName(const QString& folder, const QString& target);
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "core/app_error.h"
 #include "core/atomic_file.h"
@@ -43,14 +44,24 @@ TIniFile::Reading TIniFile::ReadAll() const {
     return reading;
   }
   // Not a regular file (a folder, or a pipe that would block start-up): nothing to read.
-  if (!info.isFile()) return reading;
+  if (!info.isFile()) {
+    reading.unreadable_ = info.isDir() ? msg::SystemReason(EISDIR) : msg::NotARegularFile();
+    return reading;
+  }
   QFile file(fileName_);
-  if (!file.open(QIODevice::ReadOnly)) return reading;
+  if (!file.open(QIODevice::ReadOnly)) {
+    reading.unreadable_ = file.errorString();
+    return reading;
+  }
   // One byte more than is allowed tells a file that grew since it was looked at.
   const QByteArray bytes = file.read(kMaxFileSize + 1);
-  if (file.error() != QFileDevice::NoError) return reading;
+  if (file.error() != QFileDevice::NoError) {
+    reading.unreadable_ = file.errorString();
+    return reading;
+  }
   if (bytes.size() > kMaxFileSize) {
     reading.tooBig_ = true;
+    reading.unreadable_ = msg::SystemReason(EFBIG);
     return reading;
   }
   reading.document_ = IniDocument::Parse(bytes);
@@ -90,25 +101,30 @@ void TIniFile::WriteString(QStringView section, QStringView key, const QString& 
 }
 
 void TIniFile::WriteStrings(std::span<const IniValue> values) {
-  const AppError failed(msg::CannotWriteTo(fileName_));
+  const auto failed = [this](const QString& reason) {
+    return FileError(msg::CannotWriteTo(fileName_), reason);
+  };
   for (const IniValue& v : values)
-    if (!IniDocument::CanStore(v.section, v.key, v.value)) throw failed;
-  if (RefusesWriting(fileName_)) throw failed;
+    if (!IniDocument::CanStore(v.section, v.key, v.value))
+      throw failed(msg::ValueNotStorable(v.section, v.key));
+  if (RefusesWriting(fileName_)) throw failed(msg::SystemReason(WriteRefusal(QFile::encodeName(fileName_))));
   // Rewriting a file that could not be read would lose everything in it but these keys.
-  auto document = ReadAll().document_;
-  if (!document) throw failed;
+  Reading reading = ReadAll();
+  auto& document = reading.document_;
+  if (!document) throw failed(reading.unreadable_);
   for (const IniValue& v : values) document->SetValue(v.section, v.key, v.value);
   const QByteArray bytes = document->Serialize();
   // The user's configuration folder may not exist before the first save.
   const QString folder = QFileInfo(fileName_).path();
   QDir().mkpath(folder);
-  if (!MayWrite(QFile::encodeName(folder))) throw failed;
+  if (!MayWrite(QFile::encodeName(folder)))
+    throw failed(msg::SystemReason(WriteRefusal(QFile::encodeName(folder))));
   try {
     AtomicFile file(fileName_, AtomicFile::Durability::Synced);
     file.Write(bytes.constData(), std::size_t(bytes.size()));
     file.Commit();
-  } catch (const AppError&) {
-    throw failed;
+  } catch (const FileError& e) {
+    throw failed(e.reason());
   }
 }
 

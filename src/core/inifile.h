@@ -32,8 +32,9 @@ class TIniFile {
 
    private:
     friend class TIniFile;
-    // Nothing when a file is there but cannot be read.
+    // Nothing when a file is there but cannot be read, and then the reason why.
     std::optional<IniDocument> document_;
+    QString unreadable_;
     bool tooBig_ = false;
   };
 
@@ -50,7 +51,8 @@ class TIniFile {
   bool ReadBool(QStringView section, QStringView key, bool defaultValue) const;
 
   // The file reaches the disk whole or not at all, a symbolic link at its name is replaced, and a
-  // failure throws AppError "%s に書き込めません" with the file's name, leaving the file as it was.
+  // failure throws FileError "%s に書き込めません" with the file's name and the reason on a line below it,
+  // leaving the file as it was.
   void WriteString(QStringView section, QStringView key, const QString& value);
   void WriteInteger(QStringView section, QStringView key, std::int32_t value);
   void WriteBool(QStringView section, QStringView key, bool value);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <cerrno>
+#include <cstring>
 
 namespace potrina::msg {
 
@@ -34,6 +35,23 @@ QString JpegError(int code) {
 
 QString NotAnInteger(const QString& text) {
   return QCoreApplication::translate("Messages", "'%1' は整数ではありません").arg(text);
+}
+
+QString UnreadableValue(const QString& section, const QString& key, const QString& why) {
+  return QStringLiteral("[%1] %2: %3").arg(section, key, why);
+}
+
+QString UnreadableSettings(const QString& path, const QStringList& values) {
+  return QCoreApplication::translate(
+             "Messages",
+             "設定ファイル %1 の次の値は読み取れません:\n%2\n"
+             "これらのキーは既定の値を使います。ファイルの記述は、値を変更するまでそのまま残します")
+      .arg(path, values.join(u'\n'));
+}
+
+QString CannotOpenHelp(const QString& path) {
+  return QCoreApplication::translate("Messages", "ヘルプを表示できません。%1 をブラウザーで開いてください")
+      .arg(path);
 }
 
 QString UnreadableDisplay(int depth, int bitsPerPixel) {
@@ -82,6 +100,25 @@ QString SettingsFileTooBig(const QString& path) {
 
 QString CannotWriteTo(const QString& path) {
   return QCoreApplication::translate("Messages", "%1 に書き込めません").arg(path);
+}
+
+QString SystemReason(int err) {
+  char buffer[256];
+  // The GNU strerror_r, safe on the writers' thread: the text, translated by the C library.
+  return QString::fromLocal8Bit(::strerror_r(err, buffer, sizeof buffer));
+}
+
+QString WithReason(const QString& failure, const QString& reason) {
+  if (reason.isEmpty()) return failure;
+  return ErrorBoxText(failure) + u'\n' + reason;
+}
+
+QString NotARegularFile() {
+  return QCoreApplication::translate("Messages", "通常のファイルではありません");
+}
+
+QString ValueNotStorable(const QString& section, const QString& key) {
+  return QCoreApplication::translate("Messages", "[%1] %2 の値は書き込めない形です").arg(section, key);
 }
 
 int IoCodeFromErrno(int err) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace potrina::msg {
 
@@ -10,8 +11,23 @@ QString IoError(int code);                          // the four named texts, els
 QString JpegError(int code);                        // JPEG エラー #%d
 QString NotAnInteger(const QString& text);          // '%s' は整数ではありません
 QString CannotWriteTo(const QString& path);         // %s に書き込めません
+// One value of the settings file that could not be read: where it is, and why ("[Pen] PenColor: why").
+QString UnreadableValue(const QString& section, const QString& key, const QString& why);
+// Every value of the settings file that could not be read, one a line, in one text.
+QString UnreadableSettings(const QString& path, const QStringList& values);
+// The system's reason for a failure, as the user reads it: the C library's text for the errno value, in
+// the language of the process's locale.
+QString SystemReason(int err);
+// A failure with its reason on a second line: the first one a sentence as the error box ends it. No
+// reason, the failure alone.
+QString WithReason(const QString& failure, const QString& reason);
+// Reasons of our own, where the system gives none.
+QString NotARegularFile();  // 通常のファイルではありません
+QString ValueNotStorable(const QString& section, const QString& key);  // [%s] %s の値は書き込めない形です
 // A settings file too big to be a settings file: not read, and not written at exit.
 QString SettingsFileTooBig(const QString& path);
+// The help page could not be opened (no browser, say): where it is, for the user to open it.
+QString CannotOpenHelp(const QString& path);
 // The display's pixels are in a form the program does not read.
 QString UnreadableDisplay(int depth, int bitsPerPixel);
 // A grab the display did not answer, as when the screen shrank under it.

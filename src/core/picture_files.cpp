@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <cerrno>
 #include <limits>
 
 #include "core/app_error.h"
@@ -54,7 +55,7 @@ void WritePng(AtomicFile& file, const QImage& picture) {
   buffer.open(QIODevice::WriteOnly);
   // Opaque RGB32 is written as 8-bit RGB, at the library's usual compression.
   QImageWriter writer(&buffer, "png");
-  if (!writer.write(picture)) throw AppError(msg::CannotCreateFile(file.Path()));
+  if (!writer.write(picture)) throw FileError(msg::CannotCreateFile(file.Path()), writer.errorString());
   file.Write(bytes.constData(), std::size_t(bytes.size()));
 }
 
@@ -79,8 +80,10 @@ void SaveNumbered(const QImage& picture, OverlayState& state, const char* prefix
                   int bmpBitsPerPixel) {
   const auto nextFree = [&] {
     do {
+      // Every number is taken.
       if (counter == std::numeric_limits<std::int32_t>::max())
-        throw AppError(msg::CannotCreateFile(NumberedName(state, prefix, counter, state.FSaveFormat)));
+        throw FileError(msg::CannotCreateFile(NumberedName(state, prefix, counter, state.FSaveFormat)),
+                        msg::SystemReason(EEXIST));
       ++counter;
     } while (NumberTaken(state, prefix, counter));
     return NumberedName(state, prefix, counter, state.FSaveFormat);

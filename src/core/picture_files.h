@@ -10,8 +10,8 @@
 namespace potrina {
 
 // The picture as JPEG, as BMP in the display's depth, or as PNG (lossless, 24 bits), written whole or
-// not at all; no pixels give an empty file. Fails with "ファイル %s を作成できません" (full name) or
-// "JPEG エラー #%d".
+// not at all; no pixels give an empty file. Fails with "ファイル %s を作成できません" (full name) and the
+// system's reason on a line below it, or "JPEG エラー #%d".
 void SavePicture(const QImage& picture, const QString& path, PictureFormat format, int bmpBitsPerPixel);
 
 // The rectangle from the selection's anchor to (X, Y), numbered CaptureN; nothing, and no number taken,

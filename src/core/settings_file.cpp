@@ -1,5 +1,6 @@
 #include "core/settings_file.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -252,21 +253,26 @@ void LoadSettings(OverlayState& state, TFont& canvasFont, const TIniFile& ini,
                   const RegisterHotKey& registerHotKey, SettingsReading* reading) {
   // A file too big is read as none: every key its default.
   const TIniFile::Reading file = ini.ReadAll();
-  std::optional<AppError> firstFailure;
-  if (file.TooBig()) firstFailure = AppError(msg::SettingsFileTooBig(ini.FileName()));
   SettingsReading found;
   found.refused = file.TooBig();
+  // Each bad value as one line of the box, in the order of the file's keys: its key and why its text
+  // could not be read.
+  std::array<QString, kSettingsKeys.size()> badValues;
   for (const SettingsKey* key : kReadSequence) {
     try {
       LoadKey(*key, file, state, canvasFont, registerHotKey);
     } catch (const AppError& e) {
       // One bad value costs that value only.
-      if (!firstFailure) firstFailure = e;
+      badValues.at(std::size_t(key - kSettingsKeys.data())) =
+          msg::UnreadableValue(key->section.toString(), key->name.toString(), e.message());
       found.unread.push_back({key->section, key->name, ValueText(*key, state, canvasFont)});
     }
   }
   if (reading) *reading = std::move(found);
-  if (firstFailure) throw *firstFailure;
+  if (file.TooBig()) throw AppError(msg::SettingsFileTooBig(ini.FileName()));
+  QStringList named(badValues.begin(), badValues.end());
+  named.removeAll(QString());
+  if (!named.isEmpty()) throw AppError(msg::UnreadableSettings(ini.FileName(), named));
 }
 
 void SaveSettings(const OverlayState& state, const TFont& canvasFont, TIniFile& ini,

@@ -38,8 +38,8 @@ struct SettingsReading {
 // Reads the eighteen keys into the state and the canvas font (never the font's colour), parsing the
 // file once, and registers the hot key when the file names one. A colour text that is neither a name
 // nor an integer gives its key the value a missing one would, and every other key is read all the same;
-// then the first such text throws AppError. A file over TIniFile::kMaxFileSize is not read at all:
-// every key gets its default and the too-big message is thrown.
+// then one AppError names every such key with its text (msg::UnreadableSettings). A file over
+// TIniFile::kMaxFileSize is not read at all: every key gets its default and the too-big message is thrown.
 void LoadSettings(OverlayState& state, TFont& canvasFont, const TIniFile& ini,
                   const RegisterHotKey& registerHotKey, SettingsReading* reading = nullptr);
 

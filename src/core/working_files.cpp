@@ -32,7 +32,7 @@ PendingCapture::PendingCapture(const QString& path) : file_(std::make_shared<Ato
   // Checked now, as the file could not replace it later either.
   struct stat status {};
   if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode))
-    throw AppError(msg::CannotCreateFile(path));
+    throw FileError(msg::CannotCreateFile(path), msg::SystemReason(EISDIR));
 }
 
 void PendingCapture::Write(const QImage& picture) {

@@ -2,11 +2,9 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QUrl>
 #include <cstdio>
 #include <utility>
 
@@ -16,6 +14,7 @@
 #include "core/shortcut_text.h"
 #include "ui/apply_settings.h"
 #include "ui/bring_to_front.h"
+#include "ui/desktop_open.h"
 #include "ui/eraser_block.h"
 #include "ui/error_box.h"
 #include "ui/hook_hot_key.h"
@@ -276,7 +275,9 @@ void Session::FollowMonitorSetting() {
 }
 
 void Session::Help1Click() {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(files_.helpPage));
+  // Where nothing opens it, the box says where it is.
+  const QString page = files_.helpPage;
+  OpenWithDesktop(page, this, [page] { ShowErrorBox(msg::CannotOpenHelp(page)); });
 }
 
 bool Session::DialogToFront() {

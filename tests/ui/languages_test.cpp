@@ -1,11 +1,15 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTranslator>
@@ -139,6 +143,64 @@ class LanguagesTest : public OverlayTestBase {
     // Japanese captions include numbers and names; English ones include no Japanese at all.
     if (english)
       for (const QString& caption : std::as_const(captions)) QVERIFY2(!HasJapanese(caption), qPrintable(caption));
+  }
+
+  // Qt's own buttons and choosers speak the interface's language too: Japanese from Qt's translations.
+  void qtsOwnButtonsAndChoosersSpeakTheInterfacesLanguage_data() {
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("colourTitle");
+    QTest::addColumn<QString>("fontTitle");
+    QTest::newRow("ja_JP") << QByteArray("ja_JP.UTF-8") << "キャンセル"
+                           << "色を選択"
+                           << "フォントの選択";
+    QTest::newRow("C") << QByteArray("C.UTF-8") << "キャンセル"
+                       << "色を選択"
+                       << "フォントの選択";
+    QTest::newRow("en_US") << QByteArray("en_US.UTF-8") << "Cancel"
+                           << "Select Color"
+                           << "Select Font";
+    // The interface is English there: Qt's dialogs are too, not German beside English captions.
+    QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << "Cancel"
+                           << "Select Color"
+                           << "Select Font";
+  }
+  void qtsOwnButtonsAndChoosersSpeakTheInterfacesLanguage() {
+    QFETCH(QByteArray, lang);
+    QFETCH(QString, cancel);
+    QFETCH(QString, colourTitle);
+    QFETCH(QString, fontTitle);
+    SetLocale(lang);
+    LoadInterfaceTranslation(*qApp);
+    const auto cancelOf = [](const QDialog* dialog) {
+      const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      return buttons && buttons->button(QDialogButtonBox::Cancel)
+                 ? buttons->button(QDialogButtonBox::Cancel)->text()
+                 : QString();
+    };
+    const Pickers pickers = StandardPickers();
+    QStringList shown;
+    WhenModalOpens<QColorDialog>([&](QColorDialog* dialog) {
+      shown << dialog->windowTitle() << cancelOf(dialog);
+      dialog->reject();
+    });
+    pickers.color(clRed, nullptr);
+    QCOMPARE(shown, (QStringList{colourTitle, cancel}));
+    shown.clear();
+    WhenModalOpens<QFontDialog>([&](QFontDialog* dialog) {
+      shown << dialog->windowTitle() << cancelOf(dialog);
+      dialog->reject();
+    });
+    pickers.font(QFont(), nullptr);
+    QCOMPARE(shown, (QStringList{fontTitle, cancel}));
+    // Our own folder chooser's standard buttons too.
+    shown.clear();
+    WhenModalOpens<QDialog>([&](QDialog* dialog) {
+      shown << cancelOf(dialog);
+      dialog->reject();
+    });
+    pickers.folder(nullptr);
+    QCOMPARE(shown, QStringList{cancel});
   }
 
   // The box itself, not only the text handed to it: its title and message in the locale's language.

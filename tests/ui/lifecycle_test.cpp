@@ -1,6 +1,5 @@
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,14 +7,17 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <cerrno>
 #include <csignal>
 #include <memory>
 
 #include "core/bmp.h"
 #include "core/inifile.h"
+#include "core/messages.h"
 #include "fake_screen.h"
 #include "overlay_test_base.h"
 #include "test_cases.h"
@@ -27,17 +29,6 @@
 
 using namespace potrina;
 using namespace potrina::test;
-
-// Takes what QDesktopServices would hand to the desktop.
-class UrlCatcher : public QObject {
-  Q_OBJECT
-
- public slots:
-  void Open(const QUrl& url) { opened.append(url); }
-
- public:
-  QList<QUrl> opened;
-};
 
 // The tray icon, its menu and the way out, offscreen.
 class LifecycleTest : public OverlayTestBase {
@@ -102,8 +93,9 @@ class LifecycleTest : public OverlayTestBase {
   }
   void aFailedExitStepAsksAndNoKeepsEverythingYesExits() {
     QFETCH(bool, settingsFail);
-    const QString failure = settingsFail ? QStringLiteral("%1 に書き込めません.").arg(SettingsFileHere())
-                                         : QStringLiteral("ファイル gone/Potri.BMP を作成できません.");
+    const QString failure =
+        settingsFail ? QStringLiteral("%1 に書き込めません.\n%2.").arg(SettingsFileHere(), Reason(EISDIR))
+                     : QStringLiteral("ファイル gone/Potri.BMP を作成できません.\n%1.").arg(Reason(ENOENT));
     Overlay& o = *overlay_;
     if (settingsFail)
       QVERIFY(QDir().mkdir(SettingsFileHere()));  // a folder at its name
@@ -151,7 +143,10 @@ class LifecycleTest : public OverlayTestBase {
 
   void aBadColourIsReportedAndStartUpGoesOn() {
     Restart("[Form]\nSizeX=70\n[Pen]\nWidth=9\nToumeiColor=clYelow\nMode=1\n[Mode]\nSave=1\n");
-    QCOMPARE(errors_->shown(), QStringList{QStringLiteral("'clYelow' は整数ではありません.")});
+    QCOMPARE(
+        errors_->shown(),
+        QStringList{msg::ErrorBoxText(msg::UnreadableSettings(
+            SettingsFileHere(), {QStringLiteral("[Pen] ToumeiColor: 'clYelow' は整数ではありません")}))});
     QCOMPARE(overlay_->state.FEraserWidth, 70);  // read before the bad key
     QCOMPARE(overlay_->state.FPenWidth, 9);
     QVERIFY(overlay_->state.FMarker);  // and after it
@@ -169,15 +164,48 @@ class LifecycleTest : public OverlayTestBase {
     QCOMPARE(TIniFile(SettingsFileHere()).ReadString(u"Pen", u"ToumeiColor", {}), QStringLiteral("clYelow"));
   }
 
-  void helpOpensTheHelpPageWithTheDesktopsHandler() {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+  // The help page goes to xdg-open, as Qt would hand it over, and where nothing opens it (xdg-open fails,
+  // as it does without a browser, or there is none) a box says where the page is.
+  void helpOpensTheHelpPageOrSaysWhereItIs_data() {
+    QTest::addColumn<QByteArray>("xdgOpen");  // its script; none, no xdg-open on the path
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("opened") << QByteArray("printf '%s\\n' \"$1\" > opened\n") << true;
+    QTest::newRow("no browser") << QByteArray("printf '%s\\n' \"$1\" > opened\nexit 3\n") << false;
+    QTest::newRow("killed") << QByteArray("kill -9 $$\n") << false;
+    QTest::newRow("no xdg-open") << QByteArray() << false;
+  }
+  void helpOpensTheHelpPageOrSaysWhereItIs() {
+    QFETCH(QByteArray, xdgOpen);
+    QFETCH(bool, opens);
+    // Nothing of the system's on the path: no real browser opens, whatever the case.
+    QTemporaryDir bin;
+    if (!xdgOpen.isNull()) {
+      QFile script(bin.filePath(QStringLiteral("xdg-open")));
+      QVERIFY(script.open(QIODevice::WriteOnly));
+      script.write("#!/bin/sh\ncd '" + QFile::encodeName(QDir::currentPath()) + "'\n" + xdgOpen);
+      script.close();
+      QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
     overlay_->findChild<QAction*>("Help1")->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(catcher.opened.size(), 1);
-    const QString page = catcher.opened.front().toLocalFile();
+    qputenv("PATH", path);
+    const QString page = FilesHere().helpPage;
     QVERIFY(QFileInfo(page).isAbsolute());
     QVERIFY2(QFile::exists(page), qPrintable(page));
+    if (opens) {
+      QTRY_VERIFY(QFile::exists(QStringLiteral("opened")));
+      QFile opened(QStringLiteral("opened"));
+      QVERIFY(opened.open(QIODevice::ReadOnly));
+      QCOMPARE(QUrl(QString::fromUtf8(opened.readAll().trimmed())).toLocalFile(), page);
+      // Long enough for xdg-open to have ended and been heard.
+      QTest::qWait(300);
+      QVERIFY(errors_->shown().isEmpty());
+    } else {
+      QTRY_COMPARE(
+          errors_->shown(),
+          QStringList{QStringLiteral("ヘルプを表示できません。%1 をブラウザーで開いてください.").arg(page)});
+    }
   }
 
   void workingFilesInAFolderOfTheirOwnLeaveTheCurrentFolderAlone() {

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <cerrno>
 #include <memory>
 
 #include "core/app_error.h"
@@ -71,7 +72,8 @@ class PicturesTest : public OverlayTestBase {
     // Running as any user: a current folder that no longer exists takes no file.
     QVERIFY(QDir().rmdir(QDir::currentPath()));
     StartOverlay();
-    QCOMPARE(errors_->shown(), QStringList{QStringLiteral("ファイル 123.BMP を作成できません.")});
+    QCOMPARE(errors_->shown(),
+             QStringList{QStringLiteral("ファイル 123.BMP を作成できません.\n") + Reason(ENOENT) + u'.'});
     QVERIFY(overlay_->state.FBackground.isNull());
     QCOMPARE(overlay_->Surface().pixelColor(10, 10), ToQColor(clBtnFace));
     QVERIFY(QDir().mkpath(folder_->path()));
@@ -274,9 +276,11 @@ class PicturesTest : public OverlayTestBase {
     overlay_->setCursor(Qt::DragMoveCursor);
     Guarded([&] { overlay_->SaveFullScreen(); });
     Guarded([&] { overlay_->SaveFullScreen(); });
-    QCOMPARE(errors_->shown(),
-             (QStringList{QStringLiteral("ファイル missing/Potrina1.bmp を作成できません."),
-                          QStringLiteral("ファイル missing/Potrina2.bmp を作成できません.")}));
+    QCOMPARE(
+        errors_->shown(),
+        (QStringList{
+            QStringLiteral("ファイル missing/Potrina1.bmp を作成できません.\n") + Reason(ENOENT) + u'.',
+            QStringLiteral("ファイル missing/Potrina2.bmp を作成できません.\n") + Reason(ENOENT) + u'.'}));
     QCOMPARE(overlay_->state.FScreenSaveCount, 2);
     QCOMPARE(overlay_->cursor().shape(), Qt::CrossCursor);  // also after a failure
   }

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <cerrno>
 
 #include "core/bmp.h"
 #include "fake_hot_keys.h"
@@ -46,7 +47,8 @@ class ResidentTest : public OverlayTestBase {
     LeftDrag(overlay_, {{20, 20}, {200, 20}});
     const QImage annotated = overlay_->Surface();
     Trigger("N4");
-    QCOMPARE(errors_->shown(), QStringList{QStringLiteral("ファイル missing/Potri.BMP を作成できません.")});
+    QCOMPARE(errors_->shown(), QStringList{QStringLiteral("ファイル missing/Potri.BMP を作成できません.\n") +
+                                           Reason(ENOENT) + u'.'});
     QVERIFY(overlay_->isVisible());
     QVERIFY(block_->isVisible());
     QVERIFY(session_->TrayIconShown());

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QScreen>
 #include <QTest>
+#include <cerrno>
 #include <memory>
 
 #include "core/figures.h"
@@ -201,7 +202,8 @@ class ShapesTest : public OverlayTestBase {
     const QImage before = o.Surface();
     Drag({tmCaptureRect, Qt::AltModifier}, {{100, 50}, {300, 250}}, Qt::RightButton);
     QCOMPARE(errors_->shown(),
-             QStringList{QStringLiteral("ファイル missing/Capture1.bmp を作成できません.")});
+             QStringList{QStringLiteral("ファイル missing/Capture1.bmp を作成できません.\n") +
+                         Reason(ENOENT) + u'.'});
     QCOMPARE(o.state.FDragging, std::uint8_t(0));
     Move(&o, {350, 300}, Qt::NoButton);
     QCOMPARE(CountDifferences(before, o.Surface()), 0);

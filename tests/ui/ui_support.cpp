@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <cstring>
 
 #include "fake_screen.h"
 #include "ui/error_box.h"
@@ -50,6 +51,10 @@ void LeftDrag(QWidget* w, std::initializer_list<QPoint> points) {
 bool SameFont(const TFont& a, const TFont& b) {
   return a.Name == b.Name && a.Size == b.Size && a.Style == b.Style && a.Pitch == b.Pitch &&
          a.Color == b.Color;
+}
+
+QString Reason(int err) {
+  return QString::fromLocal8Bit(std::strerror(err));
 }
 
 int CountDifferences(const QImage& a, const QImage& b) {

@@ -44,6 +44,10 @@ void WhenModalOpens(std::function<void(Dialog*)> act) {
 
 int CountDifferences(const QImage& a, const QImage& b);
 
+// The system's reason for an errno value as an error box shows it below its sentence: the C library's
+// text, in the locale's language.
+QString Reason(int err);
+
 inline constexpr TColor kLime = 0x0000FF00;
 // Every attribute the dialogs show and keep.
 bool SameFont(const TFont& a, const TFont& b);

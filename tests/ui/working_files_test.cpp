@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -141,7 +142,7 @@ class WorkingFilesTest : public OverlayTestBase {
   }
   void aWriteThatFailsOnTheWayIsToldInAnErrorBox() {
     QFETCH(bool, aReaderWaits);
-    const QString told = QStringLiteral("ファイル 123.BMP を作成できません.");
+    const QString told = QStringLiteral("ファイル 123.BMP を作成できません.\n") + Reason(EFBIG) + u'.';
     {
       FileSizeLimit full(64 * 1024);
       session_ = std::make_unique<Session>(platform_, FilesHere());

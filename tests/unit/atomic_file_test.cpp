@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 #include "core/app_error.h"
 
@@ -93,7 +95,8 @@ TEST_F(AtomicFileTest, AFolderThatTakesNoFileGivesTheCannotCreateMessage) {
     AtomicFile file(missing);
     FAIL() << "created";
   } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("ファイル %1 を作成できません").arg(missing));
+    EXPECT_EQ(e.message(), QStringLiteral("ファイル %1 を作成できません.\n%2")
+                               .arg(missing, QString::fromLocal8Bit(std::strerror(ENOENT))));
   }
 }
 

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "core/app_error.h"
 #include "file_helpers.h"
@@ -21,14 +24,18 @@ class IniFileTest : public ::testing::Test {
     return QDir(folder_.path())
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
   }
-  void ExpectCannotWriteTo(const std::function<void()>& write, const QString& path) {
+  // The failure names the file, and the reason is on a line of its own below it.
+  void ExpectCannotWriteTo(const std::function<void()>& write, const QString& path, const QString& reason) {
     try {
       write();
       ADD_FAILURE() << "the write succeeded";
     } catch (const AppError& e) {
-      EXPECT_EQ(e.message(), QStringLiteral("%1 に書き込めません").arg(path));
+      EXPECT_EQ(e.message().toStdString(),
+                QStringLiteral("%1 に書き込めません.\n%2").arg(path, reason).toStdString());
     }
   }
+  // The C library's text for it, in the locale's language.
+  static QString Reason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
   QTemporaryDir folder_;
 };
 
@@ -189,7 +196,7 @@ TEST_F(IniFileTest, SeveralValuesAreWrittenTogetherOrNotAtAll) {
   ASSERT_TRUE(WriteBytes(Path(), old));
   TIniFile ini(Path());
   const IniValue refused[] = {{"Form", "SizeY", "28"}, {"Mode", "SavePath", "a\nb"}};
-  ExpectCannotWriteTo([&] { ini.WriteStrings(refused); }, Path());
+  ExpectCannotWriteTo([&] { ini.WriteStrings(refused); }, Path(), "[Mode] SavePath の値は書き込めない形です");
   EXPECT_EQ(ReadBytes(Path()), old);
   const IniValue both[] = {{"Form", "SizeY", "28"}, {"Mode", "Save", "1"}};
   ini.WriteStrings(both);
@@ -202,7 +209,8 @@ TEST_F(IniFileTest, AWriteThatFailsLeavesTheOldFileAndNamesIt) {
   TIniFile ini(Path());
   {
     const FileSizeLimit fullDisk(old.size() + 4);
-    ExpectCannotWriteTo([&] { ini.WriteString(u"Form", u"HotKey", "Ctrl+Shift+F12"); }, Path());
+    ExpectCannotWriteTo([&] { ini.WriteString(u"Form", u"HotKey", "Ctrl+Shift+F12"); }, Path(),
+                        Reason(EFBIG));
   }
   EXPECT_EQ(ReadBytes(Path()), old);
   EXPECT_EQ(Entries(), QStringList{"potrina.ini"});
@@ -226,7 +234,9 @@ TEST_F(IniFileTest, AValueThatWouldMakeOtherLinesIsRefused) {
       {u"Form\n", u"SizeX", u"1"},
   };
   for (const auto& c : cases)
-    ExpectCannotWriteTo([&] { ini.WriteString(c.section, c.key, QString::fromUtf16(c.value)); }, Path());
+    ExpectCannotWriteTo([&] { ini.WriteString(c.section, c.key, QString::fromUtf16(c.value)); }, Path(),
+                        QStringLiteral("[%1] %2 の値は書き込めない形です")
+                            .arg(QString::fromUtf16(c.section), QString::fromUtf16(c.key)));
   EXPECT_EQ(ReadBytes(Path()), old);
 }
 
@@ -234,10 +244,12 @@ TEST_F(IniFileTest, SomethingOtherThanAFileAtTheNameIsNeitherReadNorReplaced) {
   // A pipe would block a reader that opened it.
   ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.ini")).constData(), 0600), 0);
   ASSERT_TRUE(QDir(folder_.path()).mkdir("folder.ini"));
-  for (const QString& path : {Path("pipe.ini"), Path("folder.ini")}) {
+  const std::pair<QString, QString> cases[] = {{Path("pipe.ini"), "通常のファイルではありません"},
+                                               {Path("folder.ini"), Reason(EISDIR)}};
+  for (const auto& [path, reason] : cases) {
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadInteger(u"Form", u"SizeX", -1), -1);
-    ExpectCannotWriteTo([&] { ini.WriteInteger(u"Form", u"SizeX", 55); }, path);
+    ExpectCannotWriteTo([&] { ini.WriteInteger(u"Form", u"SizeX", 55); }, path, reason);
   }
   EXPECT_TRUE(QFileInfo(Path("folder.ini")).isDir());
   EXPECT_FALSE(QFileInfo(Path("pipe.ini")).isFile());
@@ -260,14 +272,14 @@ TEST_F(IniFileTest, AReadOnlyFileOrFolderIsNotWritten) {
   ASSERT_TRUE(WriteBytes(Path(), old));
   ASSERT_TRUE(QFile::setPermissions(Path(), QFile::ReadOwner));
   TIniFile ini(Path());
-  ExpectCannotWriteTo([&] { ini.WriteInteger(u"Form", u"SizeX", 55); }, Path());
+  ExpectCannotWriteTo([&] { ini.WriteInteger(u"Form", u"SizeX", 55); }, Path(), Reason(EACCES));
   EXPECT_EQ(ReadBytes(Path()), old);
 
   ASSERT_TRUE(QDir(folder_.path()).mkdir("locked"));
   const QString inLocked = Path("locked/potrina.ini");
   ASSERT_TRUE(QFile::setPermissions(Path("locked"), QFile::ReadOwner | QFile::ExeOwner));
   TIniFile locked(inLocked);
-  ExpectCannotWriteTo([&] { locked.WriteInteger(u"Form", u"SizeX", 55); }, inLocked);
+  ExpectCannotWriteTo([&] { locked.WriteInteger(u"Form", u"SizeX", 55); }, inLocked, Reason(EACCES));
   QFile::setPermissions(Path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

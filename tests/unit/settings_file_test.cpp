@@ -7,6 +7,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/app_error.h"
@@ -95,6 +99,14 @@ Loaded PresetWithDefaults() {
   p.font.Style = 0;
   p.font.Pitch = fpDefault;
   return p;
+}
+
+// The box for a file whose values these lines name.
+QString UnreadableIn(const QString& path, const QStringList& lines) {
+  return QStringLiteral(
+             "設定ファイル %1 の次の値は読み取れません:\n%2\n"
+             "これらのキーは既定の値を使います。ファイルの記述は、値を変更するまでそのまま残します")
+      .arg(path, lines.join(u'\n'));
 }
 
 constexpr char kExample[] =
@@ -255,19 +267,19 @@ TEST_F(SettingsFileTest, ABadColourCostsOnlyItsOwnKeyAndIsWrittenBackAsItWas) {
     void (*change)(Loaded&);
     const char* changedLine;
   } cases[] = {
-      {"ToumeiColor=yellow", "'yellow' は整数ではありません", 8,
+      {"ToumeiColor=yellow", "[Pen] ToumeiColor: 'yellow' は整数ではありません", 8,
        [](Loaded& l) { l.state.FMarkerColor = 0xFF; }, "ToumeiColor=clRed"},
-      {"PenColor=", "'' は整数ではありません", 9, [](Loaded& l) { l.state.FPenColor = 0xFF0000; },
-       "PenColor=clBlue"},
-      {"Color=#0000FF", "'#0000FF' は整数ではありません", 5, [](Loaded& l) { l.state.FFontColor = 0; },
-       "Color=clBlack"},
+      {"PenColor=", "[Pen] PenColor: '' は整数ではありません", 9,
+       [](Loaded& l) { l.state.FPenColor = 0xFF0000; }, "PenColor=clBlue"},
+      {"Color=#0000FF", "[Font] Color: '#0000FF' は整数ではありません", 5,
+       [](Loaded& l) { l.state.FFontColor = 0; }, "Color=clBlack"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);
     Loaded expected = Preset();
     for (std::size_t i = 0; i < std::size(kExampleInReadOrder); ++i)
       if (i != c.key) kExampleInReadOrder[i].apply(expected);
-    expected.error = QString::fromUtf8(c.message);
+    expected.error = UnreadableIn(Path(), {QString::fromUtf8(c.message)});
     const QByteArray spoiled = QByteArray(kExample).replace(kExampleInReadOrder[c.key].line, c.to);
     EXPECT_TRUE(WriteBytes(Path(), spoiled));
     Loaded loaded = Preset();
@@ -288,6 +300,39 @@ TEST_F(SettingsFileTest, ABadColourCostsOnlyItsOwnKeyAndIsWrittenBackAsItWas) {
     SaveSettings(loaded.state, loaded.font, ini, reading);
     EXPECT_EQ(ReadBytes(Path()), QByteArray(spoiled).replace(c.to, c.changedLine));
   }
+}
+
+// Three bad values, one box: each named with its key and its text, in the order of the file's keys, every
+// other key read, and each line written back as the user wrote it.
+TEST_F(SettingsFileTest, EveryBadValueIsNamedInOneMessageAndKeptAsWritten) {
+  const std::pair<QByteArray, QByteArray> spoils[] = {{"ShadowColor=clSilver", "ShadowColor=silver"},
+                                                      {"ToumeiColor=clYellow", "ToumeiColor=clYelow"},
+                                                      {"PenColor=$0080FFFF", "PenColor=#0080FF"}};
+  QByteArray spoiled = kExample;
+  for (const auto& [line, bad] : spoils) spoiled.replace(line, bad);
+  ASSERT_TRUE(WriteBytes(Path(), spoiled));
+  Loaded expected = Preset();
+  for (const ExampleKey& key : kExampleInReadOrder)
+    if (std::none_of(std::begin(spoils), std::end(spoils),
+                     [&](const auto& s) { return s.first == key.line; }))
+      key.apply(expected);
+  expected.error =
+      UnreadableIn(Path(), {QStringLiteral("[Pen] ToumeiColor: 'clYelow' は整数ではありません"),
+                            QStringLiteral("[Pen] PenColor: '#0080FF' は整数ではありません"),
+                            QStringLiteral("[Font] ShadowColor: 'silver' は整数ではありません")});
+  Loaded loaded = Preset();
+  SettingsReading reading;
+  try {
+    LoadSettings(
+        loaded.state, loaded.font, TIniFile(Path()), [&](TShortCut s) { loaded.registered.push_back(s); },
+        &reading);
+  } catch (const AppError& e) {
+    loaded.error = e.message();
+  }
+  ExpectSame(loaded, expected);
+  TIniFile ini(Path());
+  SaveSettings(loaded.state, loaded.font, ini, reading);
+  EXPECT_EQ(ReadBytes(Path()), spoiled);
 }
 
 // Every key re-read its file once; now a file is read once, and one too big to be settings not at all.
@@ -385,7 +430,9 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesTheFileAsItWas) {
     SaveSettings(first.state, first.font, ini);
     ADD_FAILURE() << "saved";
   } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("%1 に書き込めません").arg(Path()));
+    EXPECT_EQ(
+        e.message(),
+        QStringLiteral("%1 に書き込めません.\n%2").arg(Path(), QString::fromLocal8Bit(std::strerror(EFBIG))));
   }
   EXPECT_EQ(ReadBytes(Path()), old);
 }
