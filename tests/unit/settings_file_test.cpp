@@ -137,10 +137,12 @@ class SettingsFileTest : public ::testing::Test {
  protected:
   QString Path(const char* name = "potrina.ini") const { return folder_.filePath(QString::fromLatin1(name)); }
 
-  Loaded LoadFrom(const QString& path, Loaded start) const {
+  // What start-up reads over `start`; `reading`, where given, keeps what the save at exit needs.
+  Loaded LoadFrom(const QString& path, Loaded start, SettingsReading* reading = nullptr) const {
     const TIniFile ini(path);
     try {
-      LoadSettings(start.state, start.font, ini, [&](TShortCut s) { start.registered.push_back(s); });
+      LoadSettings(
+          start.state, start.font, ini, [&](TShortCut s) { start.registered.push_back(s); }, reading);
     } catch (const AppError& e) {
       start.error = e.message();
     }
@@ -282,15 +284,8 @@ TEST_F(SettingsFileTest, ABadColourCostsOnlyItsOwnKeyAndIsWrittenBackAsItWas) {
     expected.error = UnreadableIn(Path(), {QString::fromUtf8(c.message)});
     const QByteArray spoiled = QByteArray(kExample).replace(kExampleInReadOrder[c.key].line, c.to);
     EXPECT_TRUE(WriteBytes(Path(), spoiled));
-    Loaded loaded = Preset();
     SettingsReading reading;
-    try {
-      LoadSettings(
-          loaded.state, loaded.font, TIniFile(Path()), [&](TShortCut s) { loaded.registered.push_back(s); },
-          &reading);
-    } catch (const AppError& e) {
-      loaded.error = e.message();
-    }
+    Loaded loaded = LoadFrom(Path(), Preset(), &reading);
     ExpectSame(loaded, expected);
 
     TIniFile ini(Path());
@@ -320,15 +315,8 @@ TEST_F(SettingsFileTest, EveryBadValueIsNamedInOneMessageAndKeptAsWritten) {
       UnreadableIn(Path(), {QStringLiteral("[Pen] ToumeiColor: 'clYelow' は整数ではありません"),
                             QStringLiteral("[Pen] PenColor: '#0080FF' は整数ではありません"),
                             QStringLiteral("[Font] ShadowColor: 'silver' は整数ではありません")});
-  Loaded loaded = Preset();
   SettingsReading reading;
-  try {
-    LoadSettings(
-        loaded.state, loaded.font, TIniFile(Path()), [&](TShortCut s) { loaded.registered.push_back(s); },
-        &reading);
-  } catch (const AppError& e) {
-    loaded.error = e.message();
-  }
+  Loaded loaded = LoadFrom(Path(), Preset(), &reading);
   ExpectSame(loaded, expected);
   TIniFile ini(Path());
   SaveSettings(loaded.state, loaded.font, ini, reading);
