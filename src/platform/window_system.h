@@ -38,7 +38,7 @@ class WindowSystem {
   virtual bool PlacesWindows() const { return true; }
 };
 
-class NullWindowSystem final : public WindowSystem {
+class NullWindowSystem : public WindowSystem {
  public:
   void KeepOutOfTaskbar(QWindow*) override {}
   void BringToFront(QWindow*) override {}

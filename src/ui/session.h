@@ -25,8 +25,8 @@ class TrayMenu;
 enum class TrayMessage { Activated, MenuRequested };
 
 // The program's life around its windows: start-up and exit, resident mode, the notification-area icon
-// with its menu, and the global hot key. It owns the overlay and the eraser block; the overlay calls
-// back only through OverlayOwner.
+// with its menu, and the global hot key. It owns the overlay, and through it the eraser block; the
+// overlay calls back only through OverlayOwner.
 class Session : public QObject, public OverlayOwner {
   Q_OBJECT
 

@@ -11,14 +11,8 @@ namespace potrina::test {
 namespace {
 
 // A desktop that places every window itself (Wayland's): the eraser block lives inside the overlay.
-class PlacesNothing final : public WindowSystem {
+class PlacesNothing final : public NullWindowSystem {
  public:
-  void KeepOutOfTaskbar(QWindow*) override {}
-  void BringToFront(QWindow*) override {}
-  void HoldAltDrags() override {}
-  void ReleaseAltDrags() override {}
-  std::optional<QPoint> PointerPixel(QWindow*, unsigned long, QPointF) const override { return std::nullopt; }
-  bool Viewable(QWindow* window) const override { return window && window->isExposed(); }
   bool PlacesWindows() const override { return false; }
 };
 
