@@ -26,11 +26,13 @@ expect_in() {  # expect_in FIELD ITEM...
 # From the libraries the program links, and the platform plugin it loads.
 expect_in Depends libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libjpeg62-turbo libxcb1 qt6-qpa-plugins qt6-wayland libwayland-client0
 expect_in Recommends fonts-ipafont-gothic qt6-translations-l10n xdg-utils
-# What the program does now, in lines of at most 80 characters, as Debian wants them.
-field Description | grep -q "the monitor you choose" || { echo "the description misses the monitor choice" >&2; exit 1; }
+# What the program does now, in lines of at most 80 characters, as Debian wants them. Read whole first:
+# grep -q ends at its match, and dpkg-deb still writing into the pipe would fail the pipeline.
+description=$(field Description)
+grep -q "the monitor you choose" <<<"$description" || { echo "the description misses the monitor choice" >&2; exit 1; }
 while IFS= read -r line; do
   [ "$(LC_ALL=C.UTF-8 bash -c 'echo ${#1}' _ "$line")" -le 80 ] || { echo "description line too long: $line" >&2; exit 1; }
-done < <(field Description)
+done <<<"$description"
 
 # No maintainer scripts: nothing to do at install or removal.
 [ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep . | LC_ALL=C sort | tr '\n' ' ')" = "control md5sums " ]
