@@ -16,18 +16,21 @@ run: build
 	scripts/run
 
 # Everything ctest runs (the program, the test programs, their helpers) and the benchmark programs, so
-# that `make bench` keeps building; then every test.
+# that `make bench` keeps building, while the real desktops the tests also run on are installed; then
+# every test, as many at once as there are cores: they mostly wait for a display.
 test: configure
-	cmake --build $(BUILD_DIR) -j$(JOBS)
-	cmake --build $(BUILD_DIR) -j$(JOBS) --target benchmarks
-	ctest --test-dir $(BUILD_DIR) --output-on-failure
+	scripts/deps --desktops >$(BUILD_DIR)/desktops.log 2>&1 & desktops=$$!; \
+	cmake --build $(BUILD_DIR) -j$(JOBS) && cmake --build $(BUILD_DIR) -j$(JOBS) --target benchmarks; built=$$?; \
+	wait $$desktops || { cat $(BUILD_DIR)/desktops.log; exit 1; }; exit $$built
+	ctest --test-dir $(BUILD_DIR) -j$(JOBS) --output-on-failure
 
 # The program alone: build/potrina and the library it loads.
 build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target potrina
 
 # The build folder configured, with what the build needs installed first.
-configure: deps
+configure:
+	scripts/deps
 	cmake -S . -B $(BUILD_DIR) $(call generator,$(BUILD_DIR)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Installs what `make build` built (building first only when there is nothing yet), so that
@@ -52,7 +55,8 @@ bench: build
 fuzz_run = mkdir -p build-fuzz/corpus/$(2) && \
 	$(3) build-fuzz/tests/fuzz/$(1) build-fuzz/corpus/$(2) tests/fuzz/corpus/$(2) -max_total_time=$(FUZZ_SECONDS) -max_len=4096
 
-fuzz: deps
+fuzz:
+	scripts/deps
 	cmake -S . -B build-fuzz $(call generator,build-fuzz) -DPOTRINA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=all"
 	cmake --build build-fuzz -j$(JOBS)
@@ -63,7 +67,9 @@ fuzz: deps
 
 # What ctest runs (not the benchmarks), with AddressSanitizer and UndefinedBehaviorSanitizer, in a folder
 # of its own; then the whole suite, end-to-end included. Any report fails the test that caused it.
-sanitize: deps
+sanitize:
+	scripts/deps
+	scripts/deps --desktops
 	cmake -S . -B build-sanitize $(call generator,build-sanitize) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
 	cmake --build build-sanitize -j$(JOBS)
@@ -73,6 +79,7 @@ sanitize: deps
 # Builds nothing: installs the Debian packages the build, the tests and the desktops they run on need.
 deps:
 	scripts/deps
+	scripts/deps --desktops
 
 # Removes every build folder.
 clean:
