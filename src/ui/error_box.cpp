@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/messages.h"
+#include "ui/boxes_in_front.h"
 #include "ui/covered_monitor.h"
 
 namespace potrina {
@@ -23,13 +24,6 @@ std::function<bool(const QString&)>& QuestionPresenter() {
   return presenter;
 }
 
-// Owned by the window the user works in, and on top like it: an always-on-top overlay would hide a
-// box of its own, leaving the screen seemingly frozen with the keyboard held by the unseen box.
-QWidget* BoxOwner() {
-  QWidget* owner = QApplication::activeModalWidget();
-  return owner ? owner : QApplication::activeWindow();
-}
-
 // Where the user looks, not centred over its owner: an overlay over all monitors would put it on a seam.
 class Box final : public QMessageBox {
  public:
@@ -39,7 +33,9 @@ class Box final : public QMessageBox {
   void showEvent(QShowEvent* event) override {
     // Sized by the message box's own showing first.
     QMessageBox::showEvent(event);
-    if (!event->spontaneous()) CentreOnCoveredMonitor(*this);
+    if (event->spontaneous()) return;
+    CentreOnCoveredMonitor(*this);
+    BringBoxToFront(*this);
   }
 };
 
@@ -56,6 +52,8 @@ void ShowBox(QMessageBox::Icon icon, const QString& message) {
   }
   // Also for whoever started the program from a terminal, and whatever keeps its output.
   std::fprintf(stderr, "potrina: %s\n", qPrintable(text));
+  // Owned by the window the user works in, and on top like it: an always-on-top overlay would hide a
+  // box of its own, leaving the screen seemingly frozen with the keyboard held by the unseen box.
   QPointer<QWidget> owner = BoxOwner();
   Box box(icon, AppTitle(), text, QMessageBox::Ok, owner);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);

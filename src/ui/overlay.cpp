@@ -21,6 +21,7 @@
 #include "core/screen_grab.h"
 #include "core/working_files.h"
 #include "ui/bring_to_front.h"
+#include "ui/boxes_in_front.h"
 #include "ui/covered_monitor.h"
 #include "ui/eraser_block.h"
 #include "ui/error_box.h"
@@ -88,6 +89,7 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
 
   canvas.PixelsPerInch = Mapping().PixelsPerInch();
   PlaceWindowsOn(platform.mapping);
+  KeepBoxesInFrontOf(this, platform_.windows.get());
   surface_.DrawnBy(canvas);
 
   OverlayMenu::Handlers handlers;

@@ -119,6 +119,24 @@ class OnWayland : public ::testing::Test {
     return QImage(saved).convertToFormat(QImage::Format_RGB32);
   }
 
+  // The compositor's node of a window of the program's other than the full-screen overlay (a box), where
+  // one is on screen: by the process, as a box has the program's title too.
+  static QJsonObject BoxNode(qint64 pid) {
+    QProcess tree;
+    tree.start("swaymsg", {"-t", "get_tree", "-r"});
+    tree.waitForFinished(5000);
+    QJsonObject found;
+    const std::function<void(const QJsonObject&)> search = [&](const QJsonObject& node) {
+      if (node.value("pid").toInteger() == pid && node.value("fullscreen_mode").toInt() == 0 &&
+          node.value("type").toString().endsWith("con"))
+        found = node;
+      for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node.value(children).toArray()) search(child.toObject());
+    };
+    search(QJsonDocument::fromJson(tree.readAllStandardOutput()).object());
+    return found;
+  }
+
   // The desktop's key binding for `potrina --toggle` (tests/CMakeLists.txt).
   static int Toggle() {
     return RunTool("wtype", {"-s", "300", "-M", "ctrl", "-M", "alt", "-k", "F2", "-m", "alt", "-m", "ctrl"});
@@ -406,6 +424,59 @@ TEST_F(OnWayland, TwoOutputsAllMonitorsCoverThePrimaryOutput) {
   ShowPlainBackground();
   EXPECT_TRUE(Screen().copy(QRect(QPoint(), primary)) == desktop) << "the overlay does not show the output";
   EXPECT_TRUE(SavedByCtrlS(program) == desktop) << program.ErrorOutput().toStdString();
+}
+
+// A box opened over the full-screen overlay is seen and has the keys, whatever the overlay did before (the
+// text dialog steps it aside and back): otherwise the overlay, refusing input under a modal box, traps
+// the user.
+TEST_F(OnWayland, ABoxOverTheOverlayIsInFrontAndEnterAnswersIt) {
+  const struct {
+    const char* name;
+    bool textDialogFirst;
+    int upsToItem;  // from the menu's foot: the exit item, then the resident one
+    QByteArray settings;
+    bool overlayStaysAfter;  // the notice's OK goes resident; the question's default, No, stays
+  } cases[] = {
+      {"resident notice", false, 2, "", false},
+      {"resident notice after Ctrl+Tab", true, 2, "", false},
+      {"exit question", false, 1, "[Mode]\nSave=1\nSavePath=/nonexistent/folder\n", true},
+      {"exit question after Ctrl+Tab", true, 1, "[Mode]\nSave=1\nSavePath=/nonexistent/folder\n", true},
+  };
+  const QSize output = Screen().size();
+  ASSERT_TRUE(output.isValid());
+  VirtualPointer pointer;
+  ASSERT_TRUE(pointer.ok()) << "the compositor offers no virtual pointer";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program program({}, c.settings);
+    ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
+    if (c.textDialogFirst) {
+      ASSERT_EQ(RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", "Tab", "-m", "ctrl"}), 0);
+      ASSERT_TRUE(WaitUntil([&] { return !BoxNode(program.process().processId()).isEmpty(); })) << "no text dialog";
+      ASSERT_EQ(RunTool("wtype", {"-s", "200", "-k", "Return"}), 0);
+      ASSERT_TRUE(WaitUntil([&] { return BoxNode(program.process().processId()).isEmpty() && OverlayShown(); }));
+    }
+    pointer.MoveTo({640, 400}, output);
+    pointer.Press(BTN_RIGHT);
+    pointer.Release(BTN_RIGHT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    QStringList keys{"-s", "200"};
+    for (int i = 0; i < c.upsToItem; ++i) keys << "-k" << "Up";
+    ASSERT_EQ(RunTool("wtype", keys << "-k" << "Return"), 0);
+
+    QJsonObject box;
+    EXPECT_TRUE(WaitUntil([&] {
+      box = BoxNode(program.process().processId());
+      return box.value("visible").toBool() && box.value("focused").toBool();
+    })) << "the box is not in front with the keys: "
+        << QJsonDocument(box).toJson(QJsonDocument::Compact).toStdString();
+    // The seat's keyboard is wtype's own, new at each run: the box takes a moment to see it.
+    ASSERT_EQ(RunTool("wtype", {"-s", "300", "-k", "Return"}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return (box = BoxNode(program.process().processId())).isEmpty(); }))
+        << "Enter did not answer the box: " << QJsonDocument(box).toJson(QJsonDocument::Compact).toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return OverlayShown() == c.overlayStaysAfter; }));
+    EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
+  }
 }
 
 }  // namespace

@@ -1,10 +1,35 @@
+#include <QCoreApplication>
+#include <QTimer>
 #include <QVariant>
 #include <QWindow>
+#include <memory>
 
+#include "platform/wayland/sway_ipc.h"
 #include "platform/wayland/wayland.h"
 
 namespace potrina {
 namespace {
+
+// On sway, a window shown over the full-screen overlay (a box) gets the keys by sway's own command once
+// sway has mapped it: the window of ours that is newer than any at the request, or, for one already
+// shown, the newest. Tried for a while, as mapping follows the showing by a frame or more.
+void FocusOnSway(QWindow* window) {
+  std::optional<SwayIpc> connected = SwayIpc::Connect();
+  if (!connected) return;
+  auto sway = std::make_shared<SwayIpc>(std::move(*connected));
+  const qint64 pid = QCoreApplication::applicationPid();
+  const std::optional<SwayWindow> before = NewestOtherWindow(sway->Tree(), pid);
+  const qint64 newerThan = window->isExposed() || !before ? 0 : before->id;
+  auto* timer = new QTimer(window);
+  timer->setInterval(40);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, sway, pid, newerThan, tries = 0]() mutable {
+    const std::optional<SwayWindow> newest = NewestOtherWindow(sway->Tree(), pid);
+    const bool mapped = newest && newest->id > newerThan;
+    if (mapped && !newest->focused) sway->Command("[con_id=" + QByteArray::number(newest->id) + "] focus");
+    if ((mapped && newest->focused) || ++tries == 50) timer->deleteLater();
+  });
+  timer->start();
+}
 
 // The compositor decides where windows go, which is in front and who gets the keys: a full-screen
 // window on the output the user is on gets the focus; there is no taskbar hint to give and no Alt drag
@@ -13,7 +38,9 @@ class WaylandWindowSystem final : public WindowSystem {
  public:
   void KeepOutOfTaskbar(QWindow*) override {}
   void BringToFront(QWindow* window) override {
-    if (window) window->requestActivate();
+    if (!window) return;
+    window->requestActivate();
+    if (!(window->windowStates() & Qt::WindowFullScreen)) FocusOnSway(window);
   }
   void HoldAltDrags() override {}
   void ReleaseAltDrags() override {}
