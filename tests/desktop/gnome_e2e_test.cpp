@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <linux/input-event-codes.h>
 
+#include "../e2e/desktop_picture.h"
 #include "../e2e/program.h"
 #include "desktops.h"
 #include "gnome_shell.h"
@@ -61,6 +67,49 @@ std::optional<QPoint> QuestionButton(int index) {
   return QPoint(xy[0].toInt(), xy[1].toInt());
 }
 
+// The picture on the desktop's clipboard (as PNG, which the shell offers of any picture); null where none.
+QImage ClipboardPicture() {
+  if (!ShellEval(QStringLiteral(
+          "global._potrinaClip = null; imports.gi.St.Clipboard.get_default().get_content("
+          "imports.gi.St.ClipboardType.CLIPBOARD, 'image/png', (c, bytes) => {"
+          " global._potrinaClip = bytes && bytes.get_size() ? imports.gi.GLib.base64_encode(bytes.get_data()) : ''; })")))
+    return {};
+  std::optional<QString> png;
+  WaitUntil([&] { return (png = ShellEval(QStringLiteral("global._potrinaClip"))) && *png != QStringLiteral("null"); });
+  if (!png || png->size() < 3) return {};
+  return QImage::fromData(QByteArray::fromBase64(png->mid(1, png->size() - 2).toLatin1()), "PNG")
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// Every call of the screenshot portal on the session bus, as dbus-monitor sees them.
+class PortalCalls {
+ public:
+  PortalCalls() {
+    // Into a file: a pipe is read only where an event loop runs.
+    monitor_.setStandardOutputFile(folder_.filePath(QStringLiteral("calls")));
+    monitor_.start(QStringLiteral("dbus-monitor"),
+                   {QStringLiteral("--session"),
+                    QStringLiteral("type='method_call',interface='org.freedesktop.portal.Screenshot',member='Screenshot'")});
+    monitor_.waitForStarted();
+    // It names itself first, then the calls.
+    WaitUntil([&] { return Seen().contains("NameAcquired"); }, 5s);
+  }
+  ~PortalCalls() {
+    monitor_.terminate();
+    monitor_.waitForFinished(5000);
+  }
+  int Count() const { return int(Seen().count("member=Screenshot")); }
+
+ private:
+  QByteArray Seen() const {
+    QFile file(folder_.filePath(QStringLiteral("calls")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  QTemporaryDir folder_;
+  QProcess monitor_;
+};
+
 // GNOME alone: the portal's question, which GNOME Shell keeps on screen until the user answers it,
 // whatever becomes of the request or the program. The program waits for it and says so; its outcome
 // is the user's answer; the question never outlives it.
@@ -77,7 +126,9 @@ class OnGnome : public ::testing::Test {
   }
   // The cases after this one see the question answered, as the session began.
   void TearDown() override {
-    if (desktop_) EXPECT_TRUE(Allow());
+    if (desktop_) {
+      EXPECT_TRUE(Allow());
+    }
   }
 
   bool Click(QPoint at) {
@@ -118,6 +169,55 @@ TEST_F(OnGnome, TheProgramWaitsForTheQuestionAndTakesItsAnswer) {
     EXPECT_TRUE(program.process().waitForFinished(10000));
     EXPECT_FALSE(QuestionShown());
   }
+}
+
+// What the overlay shows is the picture of every save and copy: Ctrl+S, an Alt+right-button region and
+// Ctrl+C take no new grab through the portal (on GNOME each flashes the screen and writes a file), and
+// GNOME's portal leaves the pointer out.
+TEST_F(OnGnome, SavesAndCopiesTakeWhatIsShownWithoutANewGrab) {
+  ASSERT_TRUE(Allow());
+  const QImage first = desktop_->OwnShot();
+  ASSERT_FALSE(first.isNull());
+  ASSERT_TRUE(desktop_->ShowBackground(DesktopPicture(first.size())));
+  const QRect still = desktop_->StillArea(first.size());
+  ASSERT_TRUE(desktop_->MovePointer(QPoint(1000, 600)));
+  const QImage before = desktop_->OwnShot();
+
+  PortalCalls calls;
+  Program program({}, "[Mode]\nFileType=0\n");
+  ASSERT_TRUE(WaitUntil([&] { return desktop_->OverlayShown(); })) << program.ErrorOutput().toStdString();
+  const QImage shown = desktop_->OwnShot();
+  EXPECT_TRUE(shown.copy(still) == before.copy(still)) << "not the desktop, or with the pointer";
+  EXPECT_EQ(calls.Count(), 1);
+
+  const QDir folder(program.folder());
+  const auto picture = [&](const QString& name) {
+    QImage file;
+    WaitUntil([&] { return !(file = QImage(folder.filePath(name))).isNull(); });
+    return file.convertToFormat(QImage::Format_RGB32);
+  };
+  ASSERT_TRUE(desktop_->Key(KEY_LEFTCTRL, true) && desktop_->Key(KEY_S, true) && desktop_->Key(KEY_S, false) &&
+              desktop_->Key(KEY_LEFTCTRL, false));
+  EXPECT_TRUE(picture(QStringLiteral("Potrina1.bmp")).copy(still) == shown.copy(still));
+
+  const QRect region(QPoint(100, 100), QPoint(299, 249));
+  ASSERT_TRUE(desktop_->Key(KEY_LEFTALT, true) && desktop_->MovePointer(region.topLeft()) &&
+              desktop_->Button(BTN_RIGHT, true) && desktop_->MovePointer(region.center()) &&
+              desktop_->MovePointer(region.bottomRight()) && desktop_->Button(BTN_RIGHT, false) &&
+              desktop_->Key(KEY_LEFTALT, false));
+  const QImage capture = picture(QStringLiteral("Capture1.bmp"));
+  ASSERT_FALSE(capture.isNull()) << program.ErrorOutput().toStdString();
+  EXPECT_TRUE(capture == shown.copy(QRect(region.topLeft(), capture.size())))
+      << capture.width() << "x" << capture.height();
+
+  ASSERT_TRUE(desktop_->Key(KEY_LEFTCTRL, true) && desktop_->Key(KEY_C, true) && desktop_->Key(KEY_C, false) &&
+              desktop_->Key(KEY_LEFTCTRL, false));
+  QImage copied;
+  EXPECT_TRUE(WaitUntil([&] { return (copied = ClipboardPicture()).size() == shown.size(); }, 5s));
+  EXPECT_TRUE(copied.copy(still) == shown.copy(still));
+
+  EXPECT_EQ(calls.Count(), 1) << "a save or copy grabbed the screen again";
+  EXPECT_TRUE(QDir(QDir::home().filePath(QStringLiteral("Pictures"))).isEmpty());
 }
 
 }  // namespace
