@@ -220,5 +220,31 @@ TEST_F(OnGnome, SavesAndCopiesTakeWhatIsShownWithoutANewGrab) {
   EXPECT_TRUE(QDir(QDir::home().filePath(QStringLiteral("Pictures"))).isEmpty());
 }
 
+// GNOME has no global shortcuts for programs; the user binds `potrina --toggle` to a key in the
+// desktop's settings, which runs it as here. The overlay goes, and comes back over the desktop as it is
+// then, through the portal again without a second question and without a file left behind.
+TEST_F(OnGnome, TheToggleHidesAndBringsBackAFreshDesktop) {
+  ASSERT_TRUE(Allow());
+  const QImage first = desktop_->OwnShot();
+  ASSERT_FALSE(first.isNull());
+  const QRect still = desktop_->StillArea(first.size());
+  const QImage before = DesktopPicture(first.size());
+  ASSERT_TRUE(desktop_->ShowBackground(before));
+  Program program;
+  ASSERT_TRUE(WaitUntil([&] { return desktop_->OverlayShown(); })) << program.ErrorOutput().toStdString();
+  const auto toggle = [] { return RunTool(qEnvironmentVariable("POTRINA_BIN"), {QStringLiteral("--toggle")}); };
+
+  ASSERT_EQ(toggle(), 0);
+  const QImage after = before.mirrored(true, false);
+  ASSERT_TRUE(desktop_->ShowBackground(after)) << "the overlay stayed in front";
+  ASSERT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
+
+  ASSERT_EQ(toggle(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return desktop_->OverlayShown(); })) << program.ErrorOutput().toStdString();
+  EXPECT_FALSE(QuestionShown());
+  EXPECT_TRUE(desktop_->OwnShot().copy(still) == after.copy(still)) << "not the desktop as it was at the return";
+  EXPECT_TRUE(QDir(QDir::home().filePath(QStringLiteral("Pictures"))).isEmpty());
+}
+
 }  // namespace
 }  // namespace potrina::test
