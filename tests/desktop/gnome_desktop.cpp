@@ -2,11 +2,8 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <cmath>
 
 #include "../e2e/program.h"
 #include "desktops.h"
@@ -15,9 +12,9 @@
 namespace potrina::test {
 
 std::optional<QString> ShellEval(const QString& script) {
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
-      QStringLiteral("Eval"));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                                     QStringLiteral("org.gnome.Shell"), QStringLiteral("Eval"));
   call << script;
   const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2 ||
@@ -67,10 +64,12 @@ class GnomeDesktop final : public Desktop {
     if (!picture.save(file)) return false;
     const QString uri = QStringLiteral("'file://%1'").arg(file);
     for (const QString& key : {QStringLiteral("picture-uri"), QStringLiteral("picture-uri-dark")})
-      if (RunTool(QStringLiteral("dconf"), {QStringLiteral("write"), "/org/gnome/desktop/background/" + key, uri}) != 0)
+      if (RunTool(QStringLiteral("dconf"),
+                  {QStringLiteral("write"), "/org/gnome/desktop/background/" + key, uri}) != 0)
         return false;
-    if (RunTool(QStringLiteral("dconf"), {QStringLiteral("write"), QStringLiteral("/org/gnome/desktop/background/picture-options"),
-                                          QStringLiteral("'stretched'")}) != 0)
+    if (RunTool(QStringLiteral("dconf"),
+                {QStringLiteral("write"), QStringLiteral("/org/gnome/desktop/background/picture-options"),
+                 QStringLiteral("'stretched'")}) != 0)
       return false;
     const QRect still = StillArea(picture.size());
     const QImage wanted = picture.convertToFormat(QImage::Format_RGB32).copy(still);
@@ -98,7 +97,8 @@ class GnomeDesktop final : public Desktop {
       homed_ = true;
     }
     const QPoint step = position - at_;
-    if (!Input(QStringLiteral("NotifyPointerMotionRelative"), {double(step.x()), double(step.y())})) return false;
+    if (!Input(QStringLiteral("NotifyPointerMotionRelative"), {double(step.x()), double(step.y())}))
+      return false;
     at_ = position;
     return true;
   }
@@ -114,9 +114,9 @@ class GnomeDesktop final : public Desktop {
  private:
   bool Start() {
     if (!session_.isEmpty()) return true;
-    const QDBusMessage create = QDBusMessage::createMethodCall(
-        kRemoteDesktop, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), kRemoteDesktop,
-        QStringLiteral("CreateSession"));
+    const QDBusMessage create =
+        QDBusMessage::createMethodCall(kRemoteDesktop, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
+                                       kRemoteDesktop, QStringLiteral("CreateSession"));
     const QDBusMessage reply = bus_.call(create, QDBus::Block, 10000);
     if (reply.type() != QDBusMessage::ReplyMessage) {
       qWarning("CreateSession: %s", qPrintable(reply.errorMessage()));
@@ -127,8 +127,8 @@ class GnomeDesktop final : public Desktop {
   }
 
   bool Input(const QString& method, const QVariantList& arguments) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kRemoteDesktop, session_,
-                                                       QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), method);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kRemoteDesktop, session_, QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), method);
     call.setArguments(arguments);
     const QDBusMessage reply = bus_.call(call, QDBus::Block, 10000);
     if (reply.type() != QDBusMessage::ReplyMessage) {
@@ -151,6 +151,8 @@ class GnomeDesktop final : public Desktop {
 
 }  // namespace
 
-std::unique_ptr<Desktop> MakeGnomeDesktop() { return std::make_unique<GnomeDesktop>(); }
+std::unique_ptr<Desktop> MakeGnomeDesktop() {
+  return std::make_unique<GnomeDesktop>();
+}
 
 }  // namespace potrina::test

@@ -24,10 +24,10 @@ using namespace std::chrono_literals;
 // The portal's one question ("Allow Applications to Take Screenshots?") and its answer, kept in the
 // permission store for every program without an app id.
 QDBusMessage PermissionCall(const QString& method) {
-  return QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
-      QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
-      QStringLiteral("org.freedesktop.impl.portal.PermissionStore"), method);
+  return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+                                        QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
+                                        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+                                        method);
 }
 
 bool ForgetTheAnswer() {
@@ -57,10 +57,12 @@ bool QuestionShown() {
 
 // The middle of the question's button, by its index (0 Deny, 1 Allow); nothing where it is not shown.
 std::optional<QPoint> QuestionButton(int index) {
-  const std::optional<QString> at = ShellEval(QStringLiteral(
-      "(() => { const b = %1.buttonLayout.get_children()[%2];"
-      " const [x, y] = b.get_transformed_position(); const [w, h] = b.get_transformed_size();"
-      " return `${Math.round(x + w / 2)},${Math.round(y + h / 2)}`; })()").arg(kQuestion).arg(index));
+  const std::optional<QString> at = ShellEval(
+      QStringLiteral("(() => { const b = %1.buttonLayout.get_children()[%2];"
+                     " const [x, y] = b.get_transformed_position(); const [w, h] = b.get_transformed_size();"
+                     " return `${Math.round(x + w / 2)},${Math.round(y + h / 2)}`; })()")
+          .arg(kQuestion)
+          .arg(index));
   if (!at) return std::nullopt;
   const QStringList xy = at->mid(1, at->size() - 2).split(u',');
   if (xy.size() != 2) return std::nullopt;
@@ -69,13 +71,16 @@ std::optional<QPoint> QuestionButton(int index) {
 
 // The picture on the desktop's clipboard (as PNG, which the shell offers of any picture); null where none.
 QImage ClipboardPicture() {
-  if (!ShellEval(QStringLiteral(
-          "global._potrinaClip = null; imports.gi.St.Clipboard.get_default().get_content("
-          "imports.gi.St.ClipboardType.CLIPBOARD, 'image/png', (c, bytes) => {"
-          " global._potrinaClip = bytes && bytes.get_size() ? imports.gi.GLib.base64_encode(bytes.get_data()) : ''; })")))
+  if (!ShellEval(
+          QStringLiteral("global._potrinaClip = null; imports.gi.St.Clipboard.get_default().get_content("
+                         "imports.gi.St.ClipboardType.CLIPBOARD, 'image/png', (c, bytes) => {"
+                         " global._potrinaClip = bytes && bytes.get_size() ? "
+                         "imports.gi.GLib.base64_encode(bytes.get_data()) : ''; })")))
     return {};
   std::optional<QString> png;
-  WaitUntil([&] { return (png = ShellEval(QStringLiteral("global._potrinaClip"))) && *png != QStringLiteral("null"); });
+  WaitUntil([&] {
+    return (png = ShellEval(QStringLiteral("global._potrinaClip"))) && *png != QStringLiteral("null");
+  });
   if (!png || png->size() < 3) return {};
   return QImage::fromData(QByteArray::fromBase64(png->mid(1, png->size() - 2).toLatin1()), "PNG")
       .convertToFormat(QImage::Format_RGB32);
@@ -87,9 +92,11 @@ class PortalCalls {
   PortalCalls() {
     // Into a file: a pipe is read only where an event loop runs.
     monitor_.setStandardOutputFile(folder_.filePath(QStringLiteral("calls")));
-    monitor_.start(QStringLiteral("dbus-monitor"),
-                   {QStringLiteral("--session"),
-                    QStringLiteral("type='method_call',interface='org.freedesktop.portal.Screenshot',member='Screenshot'")});
+    monitor_.start(
+        QStringLiteral("dbus-monitor"),
+        {QStringLiteral("--session"),
+         QStringLiteral(
+             "type='method_call',interface='org.freedesktop.portal.Screenshot',member='Screenshot'")});
     monitor_.waitForStarted();
     // It names itself first, then the calls.
     WaitUntil([&] { return Seen().contains("NameAcquired"); }, 5s);
@@ -196,8 +203,8 @@ TEST_F(OnGnome, SavesAndCopiesTakeWhatIsShownWithoutANewGrab) {
     WaitUntil([&] { return !(file = QImage(folder.filePath(name))).isNull(); });
     return file.convertToFormat(QImage::Format_RGB32);
   };
-  ASSERT_TRUE(desktop_->Key(KEY_LEFTCTRL, true) && desktop_->Key(KEY_S, true) && desktop_->Key(KEY_S, false) &&
-              desktop_->Key(KEY_LEFTCTRL, false));
+  ASSERT_TRUE(desktop_->Key(KEY_LEFTCTRL, true) && desktop_->Key(KEY_S, true) &&
+              desktop_->Key(KEY_S, false) && desktop_->Key(KEY_LEFTCTRL, false));
   EXPECT_TRUE(picture(QStringLiteral("Potrina1.bmp")).copy(still) == shown.copy(still));
 
   const QRect region(QPoint(100, 100), QPoint(299, 249));
@@ -210,8 +217,8 @@ TEST_F(OnGnome, SavesAndCopiesTakeWhatIsShownWithoutANewGrab) {
   EXPECT_TRUE(capture == shown.copy(QRect(region.topLeft(), capture.size())))
       << capture.width() << "x" << capture.height();
 
-  ASSERT_TRUE(desktop_->Key(KEY_LEFTCTRL, true) && desktop_->Key(KEY_C, true) && desktop_->Key(KEY_C, false) &&
-              desktop_->Key(KEY_LEFTCTRL, false));
+  ASSERT_TRUE(desktop_->Key(KEY_LEFTCTRL, true) && desktop_->Key(KEY_C, true) &&
+              desktop_->Key(KEY_C, false) && desktop_->Key(KEY_LEFTCTRL, false));
   QImage copied;
   EXPECT_TRUE(WaitUntil([&] { return (copied = ClipboardPicture()).size() == shown.size(); }, 5s));
   EXPECT_TRUE(copied.copy(still) == shown.copy(still));
@@ -232,7 +239,9 @@ TEST_F(OnGnome, TheToggleHidesAndBringsBackAFreshDesktop) {
   ASSERT_TRUE(desktop_->ShowBackground(before));
   Program program;
   ASSERT_TRUE(WaitUntil([&] { return desktop_->OverlayShown(); })) << program.ErrorOutput().toStdString();
-  const auto toggle = [] { return RunTool(qEnvironmentVariable("POTRINA_BIN"), {QStringLiteral("--toggle")}); };
+  const auto toggle = [] {
+    return RunTool(qEnvironmentVariable("POTRINA_BIN"), {QStringLiteral("--toggle")});
+  };
 
   ASSERT_EQ(toggle(), 0);
   const QImage after = before.mirrored(true, false);
@@ -242,7 +251,8 @@ TEST_F(OnGnome, TheToggleHidesAndBringsBackAFreshDesktop) {
   ASSERT_EQ(toggle(), 0);
   ASSERT_TRUE(WaitUntil([&] { return desktop_->OverlayShown(); })) << program.ErrorOutput().toStdString();
   EXPECT_FALSE(QuestionShown());
-  EXPECT_TRUE(desktop_->OwnShot().copy(still) == after.copy(still)) << "not the desktop as it was at the return";
+  EXPECT_TRUE(desktop_->OwnShot().copy(still) == after.copy(still))
+      << "not the desktop as it was at the return";
   EXPECT_TRUE(QDir(QDir::home().filePath(QStringLiteral("Pictures"))).isEmpty());
 }
 

@@ -56,7 +56,8 @@ PortalRequest::~PortalRequest() {
   bus_.disconnect(QString(), path_, kRequestInterface, QStringLiteral("Response"), this,
                   SLOT(Response(uint, QVariantMap)));
   if (!done_)
-    bus_.send(QDBusMessage::createMethodCall(kPortalService, path_, kRequestInterface, QStringLiteral("Close")));
+    bus_.send(
+        QDBusMessage::createMethodCall(kPortalService, path_, kRequestInterface, QStringLiteral("Close")));
 }
 
 void PortalRequest::Send(QDBusMessage call, QVariantMap options, QString token) {
@@ -114,7 +115,8 @@ PortalAnswer AskPortal(QDBusConnection bus, QDBusMessage call, QVariantMap optio
   auto* request = new PortalRequest(bus, [promise](const PortalAnswer& got) { promise->set_value(got); });
   request->moveToThread(&thread);
   thread.start();
-  QMetaObject::invokeMethod(request, [request, call, options, token] { request->Send(call, options, token); });
+  QMetaObject::invokeMethod(request,
+                            [request, call, options, token] { request->Send(call, options, token); });
   PortalAnswer result{PortalAnswer::Kind::TimedOut, {}, {}};
   // The desktop's question stays on screen until the user answers it, whatever becomes of the request
   // (GNOME 43 drops neither for a Close nor for the caller's end): the wait lasts as long as the
@@ -131,8 +133,9 @@ PortalAnswer AskPortal(QDBusConnection bus, QDBusMessage call, QVariantMap optio
     const Clock::time_point now = Clock::now();
     if (DesktopAsks(bus, path)) {
       if (!asked)
-        qCWarning(lcWaylandScreen) << "the desktop asks whether this program may copy the screen: waiting for "
-                                      "the answer";
+        qCWarning(lcWaylandScreen)
+            << "the desktop asks whether this program may copy the screen: waiting for "
+               "the answer";
       asked = true;
       goneAt = Clock::time_point::max();
       continue;
@@ -146,7 +149,8 @@ PortalAnswer AskPortal(QDBusConnection bus, QDBusMessage call, QVariantMap optio
     }
     if (now >= deadline) break;
   }
-  QMetaObject::invokeMethod(request, [request] { delete request; }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      request, [request] { delete request; }, Qt::BlockingQueuedConnection);
   thread.quit();
   thread.wait();
   return result;
