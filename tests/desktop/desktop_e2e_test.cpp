@@ -92,6 +92,19 @@ class OnDesktop : public ::testing::Test {
     return picture.convertToFormat(QImage::Format_RGB32);
   }
 
+  // An Alt+right drag over the region, and the picture it wrote (BMP); null where none came.
+  QImage CapturedByAltRightDrag(const Program& program, const QRect& region) {
+    if (!desktop_->Key(KEY_LEFTALT, true)) return {};
+    std::this_thread::sleep_for(50ms);
+    const bool dragged = Drag(BTN_RIGHT, {region.topLeft(), region.center(), region.bottomRight() + QPoint(1, 1)});
+    desktop_->Key(KEY_LEFTALT, false);
+    if (!dragged) return {};
+    const QString file = QDir(program.folder()).filePath(QStringLiteral("Capture1.bmp"));
+    QImage picture;
+    WaitUntil([&] { return !(picture = QImage(file)).isNull(); });
+    return picture.convertToFormat(QImage::Format_RGB32);
+  }
+
   // A box around the pointer, painted over: where a picture that has the pointer may differ.
   static QImage WithoutPointer(QImage picture, QPoint pointer) {
     QPainter(&picture).fillRect(QRect(pointer - QPoint(4, 4), QSize(40, 40)), Qt::black);
@@ -134,11 +147,96 @@ TEST_F(OnDesktop, ThePortalsPictureIsShownAStrokeDrawsAndCtrlSSavesWhatIsShown) 
   EXPECT_TRUE(WaitUntil([&] { return (shown = desktop().OwnShot()).pixel(probe) == 0xFF0000FF; }))
       << "nothing drawn at " << probe.x() << "," << probe.y();
 
+  // Neither Ctrl+S nor a region asks the desktop again: a new picture from the portal would have the
+  // pointer in it, where the drag left it.
   const QImage saved = SavedByCtrlS(program);
   EXPECT_TRUE(Still(saved) == Still(shown)) << Difference(Still(saved), Still(shown));
+  const QRect region(QPoint(100, 50), QPoint(299, 249));
+  const QImage captured = CapturedByAltRightDrag(program, region);
+  EXPECT_TRUE(captured == shown.copy(region)) << Difference(captured, shown.copy(region));
   EXPECT_TRUE(PicturesEmpty());
   program.process().terminate();
   EXPECT_TRUE(program.process().waitForFinished(10000));
+  EXPECT_TRUE(PicturesEmpty());
+}
+
+// The program as a user installs it, into a prefix the session's desktop reads entries from: the
+// desktop trusts it with its own screen copy, which has no pointer in it. Its hot key, handed to the
+// desktop, and `--toggle` bring it back with the desktop as it is then; a second start finds the key
+// where the first left it, in one group of the desktop's shortcuts, and opens no settings.
+TEST_F(OnDesktop, InstalledItUsesTheDesktopsCopyAndComesBackByItsHotKeyAndToggle) {
+  const QString prefix = qEnvironmentVariable("KSESSION_PREFIX");
+  ASSERT_FALSE(prefix.isEmpty()) << "the session names no prefix it trusts";
+  ASSERT_EQ(RunTool(POTRINA_CMAKE, {"--install", POTRINA_BUILD_DIR, "--prefix", prefix}), 0);
+  ASSERT_EQ(RunTool("kbuildsycoca5", {}), 0);
+  // KWin looks at KDE's service cache again only 1.5 s after its last look.
+  std::this_thread::sleep_for(1600ms);
+  const QString executable = prefix + QStringLiteral("/bin/potrina");
+  const QString config = QDir::home().filePath(QStringLiteral(".config/potrina"));
+  ASSERT_TRUE(QDir().mkpath(config));
+  {
+    QFile settings(config + QStringLiteral("/potrina.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Mode]\nFileType=0\n[Form]\nHotKey=Ctrl+Alt+P\n");
+  }
+  const QImage desktopPicture = DesktopPicture(screen_).mirrored(true, false);
+  ASSERT_TRUE(desktop().ShowBackground(desktopPicture));
+  ASSERT_TRUE(desktop().MovePointer({700, 500}));
+  const QImage before = desktop().OwnShot();
+
+  auto program = std::make_unique<Program>(executable, QStringList{});
+  const auto toggle = [&] {
+    Program later(executable, {"--toggle"});
+    return later.process().waitForFinished(15000) && later.process().exitCode() == 0;
+  };
+  ASSERT_TRUE(WaitForOverlay()) << program->ErrorOutput().toStdString();
+  const QImage frozen = desktop().OwnShot();
+  EXPECT_TRUE(Still(frozen) == Still(before)) << Difference(Still(frozen), Still(before));
+  EXPECT_FALSE(program->ErrorOutput().contains("KWin")) << program->ErrorOutput().toStdString();
+
+  QElapsedTimer saving;
+  saving.start();
+  const QImage saved = SavedByCtrlS(*program);
+  const qint64 savingMs = saving.elapsed();
+  EXPECT_TRUE(Still(saved) == Still(frozen)) << Difference(Still(saved), Still(frozen));
+  std::fprintf(stderr, "Ctrl+S until the picture was read: %lld ms\n", static_cast<long long>(savingMs));
+
+  // Hidden by --toggle, back by the hot key over the desktop as it is then; and the other way round.
+  QImage now = desktopPicture;
+  for (const bool byHotKey : {true, false}) {
+    SCOPED_TRACE(byHotKey ? "hot key" : "--toggle");
+    ASSERT_TRUE(toggle());
+    ASSERT_TRUE(WaitUntil([&] { return !desktop().OverlayShown(); })) << "the overlay stayed";
+    now = now.mirrored(false, true);
+    ASSERT_TRUE(desktop().ShowBackground(now)) << "the overlay stayed in front";
+    if (byHotKey)
+      ASSERT_TRUE(Type({KEY_LEFTCTRL, KEY_LEFTALT, KEY_P}));
+    else
+      ASSERT_TRUE(toggle());
+    ASSERT_TRUE(WaitForOverlay()) << program->ErrorOutput().toStdString();
+    const QImage back = desktop().OwnShot();
+    EXPECT_TRUE(Still(back) == Still(now)) << Difference(Still(back), Still(now));
+  }
+  program.reset();
+
+  // A second start: the same group, the key still there, nothing opened.
+  program = std::make_unique<Program>(executable, QStringList{});
+  ASSERT_TRUE(WaitForOverlay()) << program->ErrorOutput().toStdString();
+  ASSERT_TRUE(toggle());
+  ASSERT_TRUE(WaitUntil([&] { return !desktop().OverlayShown(); })) << "the overlay stayed";
+  ASSERT_TRUE(Type({KEY_LEFTCTRL, KEY_LEFTALT, KEY_P}));
+  EXPECT_TRUE(WaitForOverlay()) << "the hot key did not bring it back";
+  QFile shortcuts(QDir::home().filePath(QStringLiteral(".config/kglobalshortcutsrc")));
+  ASSERT_TRUE(shortcuts.open(QIODevice::ReadOnly));
+  const QByteArray groups = shortcuts.readAll();
+  EXPECT_EQ(groups.count("[potrina"), 1) << groups.toStdString();
+  EXPECT_TRUE(groups.contains("hotkey1=Ctrl+Alt+P,")) << groups.toStdString();
+  EXPECT_FALSE(QFile::exists(qEnvironmentVariable("KSESSION_OPENED")))
+      << "the desktop opened: " << [] {
+           QFile opened(qEnvironmentVariable("KSESSION_OPENED"));
+           return opened.open(QIODevice::ReadOnly) ? opened.readAll().toStdString() : std::string();
+         }();
+  program.reset();
   EXPECT_TRUE(PicturesEmpty());
 }
 
