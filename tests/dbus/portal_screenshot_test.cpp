@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -193,6 +194,65 @@ TEST_F(PortalScreenshot, NoAnswerInTimeIsAnErrorAndClosesTheRequest) {
   ASSERT_TRUE(RunUntil([&] { return !portal_.Calls(QStringLiteral("Close")).isEmpty(); }));
   EXPECT_EQ(portal_.Calls(QStringLiteral("Close")).first().path(),
             RequestPathOf(portal_.Calls(QStringLiteral("Screenshot")).first()));
+}
+
+// GNOME Shell's own question for a request ("Allow Applications to Take Screenshots?") stays on screen
+// until the user answers, whatever becomes of the request: the wait lasts as long as the question does.
+// An answer that comes while it is up is taken; once it is gone without one, the wait ends soon.
+TEST_F(PortalScreenshot, TheWaitLastsAsLongAsTheDesktopsQuestion) {
+  StandIn shell(bus_, QStringLiteral("org.gnome.Shell.Portal"), kPortalPath);
+  std::atomic<bool> asking{true};
+  // The shell's request object at the request's path, while the question is up.
+  shell.Handle(QStringLiteral("Introspect"), [&](const QDBusMessage& call, QDBusConnection) {
+    return call.createReply(
+        asking ? QStringLiteral("<node><interface name=\"org.freedesktop.impl.portal.Request\"/></node>")
+               : QStringLiteral("<node/>"));
+  });
+  using std::chrono::milliseconds;
+  const struct {
+    const char* name;
+    int answerAfterMs;  // the portal's response (refused) after this long; none where negative
+    int questionForMs;
+    QString failure;
+    int atLeastMs, atMostMs;
+  } cases[] = {
+      {"answered while asked", 1200, 2000, msg::ScreenCopyRefused(), 1200, 1900},
+      // It waits as long as an answer takes once the question is gone, never longer than allowed (300 ms).
+      {"the question gone without an answer", -1, 1200, msg::ScreenCopyUnanswered(), 1200 + 300, 2500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    asking = true;
+    Answer(0, {}, false);
+    std::unique_ptr<Screen> screen = Portal(milliseconds(300));
+    ASSERT_TRUE(screen);
+    std::thread user([&] {
+      const auto start = std::chrono::steady_clock::now();
+      const auto at = [&](int ms) { std::this_thread::sleep_until(start + milliseconds(ms)); };
+      if (c.answerAfterMs >= 0) {
+        RunUntil([&] { return !portal_.Calls(QStringLiteral("Screenshot")).isEmpty(); });
+        at(c.answerAfterMs);
+        QDBusMessage response = QDBusMessage::createTargetedSignal(
+            portal_.Calls(QStringLiteral("Screenshot")).last().service(),
+            RequestPathOf(portal_.Calls(QStringLiteral("Screenshot")).last()),
+            QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        response << 2u << QVariantMap();
+        portal_.Send(response);
+      }
+      at(c.questionForMs);
+      asking = false;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FailureOf(*screen), c.failure);
+    const auto took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+    user.join();
+    EXPECT_GE(took.count(), c.atLeastMs);
+    EXPECT_LE(took.count(), c.atMostMs);
+    // Asked about its own request.
+    ASSERT_FALSE(shell.Calls(QStringLiteral("Introspect")).isEmpty());
+    EXPECT_EQ(shell.Calls(QStringLiteral("Introspect")).last().path(),
+              RequestPathOf(portal_.Calls(QStringLiteral("Screenshot")).last()));
+  }
 }
 
 // An 8K screen and a 4K one side by side, decoded, are more than the toolkit reads by default (128 MiB).

@@ -55,8 +55,12 @@ class PortalHotKeys final : public QObject, public HotKeyBackend {
   explicit PortalHotKeys(QDBusConnection bus) : bus_(std::move(bus)) {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
-    bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
-                 SLOT(Activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    // Qt D-Bus finds a slot's parameter types by name, and Qt 6 knows QDBusObjectPath by name only once
+    // it is registered: without this the connection fails and no activation ever arrives.
+    qRegisterMetaType<QDBusObjectPath>();
+    if (!bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
+                      SLOT(Activated(QDBusObjectPath, QString, qulonglong, QVariantMap))))
+      qCWarning(lcWaylandHotKeys) << "cannot hear the portal's shortcut activations";
   }
 
   bool Register(int index, std::uint32_t modifiers, std::uint16_t key) override {

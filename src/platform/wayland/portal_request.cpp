@@ -4,20 +4,42 @@
 #include <QDBusObjectPath>
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <future>
+
+#include "platform/wayland/logging.h"
 
 namespace potrina {
 namespace {
 
 constexpr char kRequestInterface[] = "org.freedesktop.portal.Request";
+// GNOME Shell asks the portal's questions itself ("Allow Applications to Take Screenshots?"). While one
+// is on screen it offers a request object of its own at the request's path, under this name.
+constexpr char kShellQuestions[] = "org.gnome.Shell.Portal";
+constexpr char kQuestionInterface[] = "org.freedesktop.impl.portal.Request";
+// How often a wait looks whether the question is still up, and how long an answer may take to arrive
+// once it is gone (after an Allow the portal copies the screen first: about a second), at most the
+// time allowed for the whole.
+constexpr std::chrono::milliseconds kQuestionPoll{250};
+constexpr std::chrono::milliseconds kAnswerAfterQuestion{5000};
 
-QString NewToken() {
+}  // namespace
+
+QString NewPortalToken() {
   static std::atomic<unsigned> count{0};
   return QStringLiteral("potrina%1_%2").arg(++count).arg(QRandomGenerator::global()->generate());
 }
 
-}  // namespace
+bool DesktopAsks(const QDBusConnection& bus, const QString& requestPath) {
+  QDBusMessage look = QDBusMessage::createMethodCall(kShellQuestions, requestPath,
+                                                     QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                     QStringLiteral("Introspect"));
+  look.setAutoStartService(false);
+  const QDBusMessage reply = bus.call(look, QDBus::Block, 1000);
+  return reply.type() == QDBusMessage::ReplyMessage &&
+         reply.arguments().value(0).toString().contains(QLatin1String(kQuestionInterface));
+}
 
 QString PortalRequestPath(const QDBusConnection& bus, const QString& token) {
   QString sender = bus.baseService();
@@ -34,11 +56,12 @@ PortalRequest::~PortalRequest() {
   bus_.disconnect(QString(), path_, kRequestInterface, QStringLiteral("Response"), this,
                   SLOT(Response(uint, QVariantMap)));
   if (!done_)
-    bus_.send(QDBusMessage::createMethodCall(kPortalService, path_, kRequestInterface, QStringLiteral("Close")));
+    bus_.send(
+        QDBusMessage::createMethodCall(kPortalService, path_, kRequestInterface, QStringLiteral("Close")));
 }
 
-void PortalRequest::Send(QDBusMessage call, QVariantMap options) {
-  const QString token = NewToken();
+void PortalRequest::Send(QDBusMessage call, QVariantMap options, QString token) {
+  if (token.isEmpty()) token = NewPortalToken();
   options.insert(QStringLiteral("handle_token"), token);
   // Listening before the call: the answer may come before the call's reply does.
   Listen(PortalRequestPath(bus_, token));
@@ -82,17 +105,52 @@ void PortalRequest::Answer(const PortalAnswer& answer) {
 
 PortalAnswer AskPortal(QDBusConnection bus, QDBusMessage call, QVariantMap options,
                        std::chrono::milliseconds timeout) {
+  using Clock = std::chrono::steady_clock;
   auto promise = std::make_shared<std::promise<PortalAnswer>>();
   std::future<PortalAnswer> answer = promise->get_future();
+  const QString token = NewPortalToken();
+  const QString path = PortalRequestPath(bus, token);
   QThread thread;
   thread.setObjectName(QStringLiteral("portal request"));
-  auto* request = new PortalRequest(std::move(bus), [promise](const PortalAnswer& got) { promise->set_value(got); });
+  auto* request = new PortalRequest(bus, [promise](const PortalAnswer& got) { promise->set_value(got); });
   request->moveToThread(&thread);
   thread.start();
-  QMetaObject::invokeMethod(request, [request, call, options] { request->Send(call, options); });
+  QMetaObject::invokeMethod(request,
+                            [request, call, options, token] { request->Send(call, options, token); });
   PortalAnswer result{PortalAnswer::Kind::TimedOut, {}, {}};
-  if (answer.wait_for(timeout) == std::future_status::ready) result = answer.get();
-  QMetaObject::invokeMethod(request, [request] { delete request; }, Qt::BlockingQueuedConnection);
+  // The desktop's question stays on screen until the user answers it, whatever becomes of the request
+  // (GNOME 43 drops neither for a Close nor for the caller's end): the wait lasts as long as the
+  // question, and the time allowed counts only where none is shown.
+  const Clock::time_point deadline = Clock::now() + timeout;
+  bool asked = false;
+  // When the question went away; none yet.
+  Clock::time_point goneAt = Clock::time_point::max();
+  for (;;) {
+    if (answer.wait_for(kQuestionPoll) == std::future_status::ready) {
+      result = answer.get();
+      break;
+    }
+    const Clock::time_point now = Clock::now();
+    if (DesktopAsks(bus, path)) {
+      if (!asked)
+        qCWarning(lcWaylandScreen)
+            << "the desktop asks whether this program may copy the screen: waiting for "
+               "the answer";
+      asked = true;
+      goneAt = Clock::time_point::max();
+      continue;
+    }
+    if (asked) {
+      // Answered, or gone: what the portal makes of it comes now or never (it stops listening to the
+      // question itself after a while, and an answer after that reaches nobody).
+      if (goneAt == Clock::time_point::max()) goneAt = now;
+      if (now - goneAt >= std::min(timeout, kAnswerAfterQuestion)) break;
+      continue;
+    }
+    if (now >= deadline) break;
+  }
+  QMetaObject::invokeMethod(
+      request, [request] { delete request; }, Qt::BlockingQueuedConnection);
   thread.quit();
   thread.wait();
   return result;

@@ -37,11 +37,12 @@ class PortalRequest final : public QObject {
 
  public:
   PortalRequest(QDBusConnection bus, std::function<void(const PortalAnswer&)> answered);
-  // An unanswered request is closed: the portal drops any dialog it shows for it.
+  // An unanswered request is closed: a portal that honours it drops any dialog it shows for it.
   ~PortalRequest() override;
 
-  // `call`'s arguments are all but the last, the options, to which the handle token is added.
-  void Send(QDBusMessage call, QVariantMap options);
+  // `call`'s arguments are all but the last, the options, to which the handle token is added (a new
+  // one unless given).
+  void Send(QDBusMessage call, QVariantMap options, QString token = {});
 
  private slots:
   void Response(uint code, const QVariantMap& results);
@@ -58,11 +59,19 @@ class PortalRequest final : public QObject {
   bool done_ = false;
 };
 
-// Sends the request and waits for its answer, at most `timeout`. The answer is taken on a thread of its
+// Sends the request and waits for its answer: at most `timeout`, but for as long as the desktop shows
+// its question for the request, and a moment after. The answer is taken on a thread of its
 // own, so the calling thread's event loop does not run meanwhile: nothing of the program moves under
 // the caller.
 PortalAnswer AskPortal(QDBusConnection bus, QDBusMessage call, QVariantMap options,
                        std::chrono::milliseconds timeout);
+
+// A handle token no other request of this process uses.
+QString NewPortalToken();
+
+// Whether the desktop shows a question of its own for the request (GNOME Shell's "Allow Applications to
+// Take Screenshots?").
+bool DesktopAsks(const QDBusConnection& bus, const QString& requestPath);
 
 // The request path the portal uses for a token from this connection.
 QString PortalRequestPath(const QDBusConnection& bus, const QString& token);

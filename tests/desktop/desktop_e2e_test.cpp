@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <linux/input-event-codes.h>
+
+#include <initializer_list>
+#include <thread>
+
+#include "../e2e/desktop_picture.h"
+#include "../e2e/program.h"
+#include "desktop.h"
+
+namespace potrina::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// How two pictures differ, for a failure's message: the pixels that differ and the box around them.
+std::string Difference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size())
+    return QStringLiteral("sizes %1x%2 and %3x%4")
+        .arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height()).toStdString();
+  qint64 count = 0;
+  QRect box;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        ++count;
+        box |= QRect(x, y, 1, 1);
+      }
+  return QStringLiteral("%1 px differ, within %2x%3 at %4,%5")
+      .arg(count).arg(box.width()).arg(box.height()).arg(box.x()).arg(box.y()).toStdString();
+}
+
+// The program on a real desktop (POTRINA_DESKTOP), in one session of that desktop for every case.
+class OnDesktop : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { desktop_ = ThisDesktop(); }
+  static void TearDownTestSuite() { desktop_.reset(); }
+
+  void SetUp() override {
+    ASSERT_NE(desktop_, nullptr) << "no desktop named " << qPrintable(qEnvironmentVariable("POTRINA_DESKTOP"));
+    const QImage first = desktop_->OwnShot();
+    ASSERT_FALSE(first.isNull()) << "the desktop's own screenshot failed";
+    screen_ = first.size();
+    still_ = desktop_->StillArea(screen_);
+  }
+
+  Desktop& desktop() { return *desktop_; }
+
+  // A chord as a hand types it: every key down in turn, then up, last first. A desktop's global
+  // shortcuts miss keys that come faster.
+  bool Type(std::initializer_list<int> keys) {
+    for (int key : keys) {
+      if (!desktop_->Key(key, true)) return false;
+      std::this_thread::sleep_for(50ms);
+    }
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+      if (!desktop_->Key(*key, false)) return false;
+      std::this_thread::sleep_for(50ms);
+    }
+    return true;
+  }
+
+  bool Drag(int button, const std::vector<QPoint>& path) {
+    if (!desktop_->MovePointer(path.front()) || !desktop_->Button(button, true)) return false;
+    for (const QPoint& p : path) {
+      std::this_thread::sleep_for(30ms);
+      if (!desktop_->MovePointer(p)) return false;
+    }
+    return desktop_->Button(button, false);
+  }
+
+  bool WaitForOverlay(std::chrono::milliseconds timeout = 15s) {
+    return WaitUntil([&] { return desktop_->OverlayShown(); }, timeout);
+  }
+
+  // The part of a picture that holds still between shots.
+  QImage Still(const QImage& picture) const { return picture.copy(still_); }
+
+  // Ctrl+S, and the picture it wrote (the settings choose BMP) once it is whole; null where none came.
+  QImage SavedByCtrlS(const Program& program, int number = 1) {
+    const QString saved = QDir(program.folder()).filePath(QStringLiteral("Potrina%1.bmp").arg(number));
+    if (!Type({KEY_LEFTCTRL, KEY_S})) return {};
+    QImage picture;
+    WaitUntil([&] { return !(picture = QImage(saved)).isNull(); });
+    return picture.convertToFormat(QImage::Format_RGB32);
+  }
+
+  // An Alt+right drag over the region, and the picture it wrote (BMP); null where none came.
+  QImage CapturedByAltRightDrag(const Program& program, const QRect& region) {
+    if (!desktop_->Key(KEY_LEFTALT, true)) return {};
+    std::this_thread::sleep_for(50ms);
+    const bool dragged = Drag(BTN_RIGHT, {region.topLeft(), region.center(), region.bottomRight() + QPoint(1, 1)});
+    desktop_->Key(KEY_LEFTALT, false);
+    if (!dragged) return {};
+    const QString file = QDir(program.folder()).filePath(QStringLiteral("Capture1.bmp"));
+    QImage picture;
+    WaitUntil([&] { return !(picture = QImage(file)).isNull(); });
+    return picture.convertToFormat(QImage::Format_RGB32);
+  }
+
+  // A box around the pointer, painted over: where a picture that has the pointer may differ.
+  static QImage WithoutPointer(QImage picture, QPoint pointer) {
+    QPainter(&picture).fillRect(QRect(pointer - QPoint(4, 4), QSize(40, 40)), Qt::black);
+    return picture;
+  }
+
+  // The desktop's pictures folder, where its portal puts every screenshot.
+  static bool PicturesEmpty() {
+    return QDir(QDir::home().filePath(QStringLiteral("Pictures")))
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+        .isEmpty();
+  }
+
+  static inline std::unique_ptr<Desktop> desktop_;
+  QSize screen_;
+  QRect still_;
+};
+
+// The build tree's program, which the desktop does not trust with its own screen copy: the desktop
+// portal's picture. The overlay shows the desktop as the desktop's own screenshot has it (the KDE
+// portal draws the pointer in), a stroke draws on it, and Ctrl+S writes exactly what is shown.
+TEST_F(OnDesktop, ThePortalsPictureIsShownAStrokeDrawsAndCtrlSSavesWhatIsShown) {
+  const QImage desktopPicture = DesktopPicture(screen_);
+  ASSERT_TRUE(desktop().ShowBackground(desktopPicture));
+  const QPoint pointer(1000, 600);
+  ASSERT_TRUE(desktop().MovePointer(pointer));
+  const QImage before = desktop().OwnShot();
+  ASSERT_TRUE(Still(before) == Still(desktopPicture)) << Difference(Still(before), Still(desktopPicture));
+
+  Program program({}, "[Mode]\nFileType=0\n[Pen]\nPenColor=clBlue\nMode=0\nWidth=5\n");
+  ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
+  const QImage frozen = desktop().OwnShot();
+  EXPECT_TRUE(Still(WithoutPointer(frozen, pointer)) == Still(WithoutPointer(before, pointer)))
+      << "the overlay does not show the desktop: " << Difference(Still(frozen), Still(before));
+  EXPECT_TRUE(PicturesEmpty()) << "the portal's file stayed";
+
+  const QPoint probe(300, 200);
+  ASSERT_TRUE(Drag(BTN_LEFT, {{200, 200}, {300, 200}, {400, 200}, {600, 250}}));
+  QImage shown;
+  EXPECT_TRUE(WaitUntil([&] { return (shown = desktop().OwnShot()).pixel(probe) == 0xFF0000FF; }))
+      << "nothing drawn at " << probe.x() << "," << probe.y();
+
+  // Neither Ctrl+S nor a region asks the desktop again: a new picture from the portal would have the
+  // pointer in it, where the drag left it.
+  const QImage saved = SavedByCtrlS(program);
+  EXPECT_TRUE(Still(saved) == Still(shown)) << Difference(Still(saved), Still(shown));
+  const QRect region(QPoint(100, 50), QPoint(299, 249));
+  const QImage captured = CapturedByAltRightDrag(program, region);
+  EXPECT_TRUE(captured == shown.copy(region)) << Difference(captured, shown.copy(region));
+  EXPECT_TRUE(PicturesEmpty());
+  program.process().terminate();
+  EXPECT_TRUE(program.process().waitForFinished(10000));
+  EXPECT_TRUE(PicturesEmpty());
+}
+
+// The program as a user installs it, into a prefix the session's desktop reads entries from: the
+// desktop trusts it with its own screen copy, which has no pointer in it. Its hot key, handed to the
+// desktop, and `--toggle` bring it back with the desktop as it is then; a second start finds the key
+// where the first left it, in one group of the desktop's shortcuts, and opens no settings.
+TEST_F(OnDesktop, InstalledItUsesTheDesktopsCopyAndComesBackByItsHotKeyAndToggle) {
+  const QString prefix = qEnvironmentVariable("KSESSION_PREFIX");
+  ASSERT_FALSE(prefix.isEmpty()) << "the session names no prefix it trusts";
+  ASSERT_EQ(RunTool(POTRINA_CMAKE, {"--install", POTRINA_BUILD_DIR, "--prefix", prefix}), 0);
+  ASSERT_EQ(RunTool("kbuildsycoca5", {}), 0);
+  // KWin looks at KDE's service cache again only 1.5 s after its last look.
+  std::this_thread::sleep_for(1600ms);
+  const QString executable = prefix + QStringLiteral("/bin/potrina");
+  const QString config = QDir::home().filePath(QStringLiteral(".config/potrina"));
+  ASSERT_TRUE(QDir().mkpath(config));
+  {
+    QFile settings(config + QStringLiteral("/potrina.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Mode]\nFileType=0\n[Form]\nHotKey=Ctrl+Alt+P\n");
+  }
+  const QImage desktopPicture = DesktopPicture(screen_).mirrored(true, false);
+  ASSERT_TRUE(desktop().ShowBackground(desktopPicture));
+  ASSERT_TRUE(desktop().MovePointer({700, 500}));
+  const QImage before = desktop().OwnShot();
+
+  auto program = std::make_unique<Program>(executable, QStringList{});
+  const auto toggle = [&] {
+    Program later(executable, {"--toggle"});
+    return later.process().waitForFinished(15000) && later.process().exitCode() == 0;
+  };
+  ASSERT_TRUE(WaitForOverlay()) << program->ErrorOutput().toStdString();
+  const QImage frozen = desktop().OwnShot();
+  EXPECT_TRUE(Still(frozen) == Still(before)) << Difference(Still(frozen), Still(before));
+  EXPECT_FALSE(program->ErrorOutput().contains("KWin")) << program->ErrorOutput().toStdString();
+
+  QElapsedTimer saving;
+  saving.start();
+  const QImage saved = SavedByCtrlS(*program);
+  const qint64 savingMs = saving.elapsed();
+  EXPECT_TRUE(Still(saved) == Still(frozen)) << Difference(Still(saved), Still(frozen));
+  std::fprintf(stderr, "Ctrl+S until the picture was read: %lld ms\n", static_cast<long long>(savingMs));
+
+  // Hidden by --toggle, back by the hot key over the desktop as it is then; and the other way round.
+  QImage now = desktopPicture;
+  for (const bool byHotKey : {true, false}) {
+    SCOPED_TRACE(byHotKey ? "hot key" : "--toggle");
+    ASSERT_TRUE(toggle());
+    ASSERT_TRUE(WaitUntil([&] { return !desktop().OverlayShown(); })) << "the overlay stayed";
+    now = now.mirrored(false, true);
+    ASSERT_TRUE(desktop().ShowBackground(now)) << "the overlay stayed in front";
+    if (byHotKey)
+      ASSERT_TRUE(Type({KEY_LEFTCTRL, KEY_LEFTALT, KEY_P}));
+    else
+      ASSERT_TRUE(toggle());
+    ASSERT_TRUE(WaitForOverlay()) << program->ErrorOutput().toStdString();
+    const QImage back = desktop().OwnShot();
+    EXPECT_TRUE(Still(back) == Still(now)) << Difference(Still(back), Still(now));
+  }
+  program.reset();
+
+  // A second start: the same group, the key still there, nothing opened.
+  program = std::make_unique<Program>(executable, QStringList{});
+  ASSERT_TRUE(WaitForOverlay()) << program->ErrorOutput().toStdString();
+  ASSERT_TRUE(toggle());
+  ASSERT_TRUE(WaitUntil([&] { return !desktop().OverlayShown(); })) << "the overlay stayed";
+  ASSERT_TRUE(Type({KEY_LEFTCTRL, KEY_LEFTALT, KEY_P}));
+  EXPECT_TRUE(WaitForOverlay()) << "the hot key did not bring it back";
+  QFile shortcuts(QDir::home().filePath(QStringLiteral(".config/kglobalshortcutsrc")));
+  ASSERT_TRUE(shortcuts.open(QIODevice::ReadOnly));
+  const QByteArray groups = shortcuts.readAll();
+  EXPECT_EQ(groups.count("[potrina"), 1) << groups.toStdString();
+  EXPECT_TRUE(groups.contains("hotkey1=Ctrl+Alt+P,")) << groups.toStdString();
+  EXPECT_FALSE(QFile::exists(qEnvironmentVariable("KSESSION_OPENED")))
+      << "the desktop opened: " << [] {
+           QFile opened(qEnvironmentVariable("KSESSION_OPENED"));
+           return opened.open(QIODevice::ReadOnly) ? opened.readAll().toStdString() : std::string();
+         }();
+  program.reset();
+  EXPECT_TRUE(PicturesEmpty());
+}
+
+}  // namespace
+}  // namespace potrina::test
