@@ -105,6 +105,14 @@ class OnDesktop : public ::testing::Test {
     return picture.convertToFormat(QImage::Format_RGB32);
   }
 
+  // The picture on the clipboard (wl-paste); null where there is none.
+  static QImage Clipboard() {
+    QProcess paste;
+    paste.start(QStringLiteral("wl-paste"), {"--no-newline", "--type", "image/png"});
+    if (!paste.waitForFinished(5000) || paste.exitCode() != 0) return {};
+    return QImage::fromData(paste.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+  }
+
   // A box around the pointer, painted over: where a picture that has the pointer may differ.
   static QImage WithoutPointer(QImage picture, QPoint pointer) {
     QPainter(&picture).fillRect(QRect(pointer - QPoint(4, 4), QSize(40, 40)), Qt::black);
@@ -154,6 +162,30 @@ TEST_F(OnDesktop, ThePortalsPictureIsShownAStrokeDrawsAndCtrlSSavesWhatIsShown) 
   const QRect region(QPoint(100, 50), QPoint(299, 249));
   const QImage captured = CapturedByAltRightDrag(program, region);
   EXPECT_TRUE(captured == shown.copy(region)) << Difference(captured, shown.copy(region));
+  ASSERT_TRUE(Type({KEY_LEFTCTRL, KEY_C}));
+  QImage copied;
+  EXPECT_TRUE(WaitUntil([&] { return (copied = Clipboard()).size() == shown.size(); }))
+      << "nothing copied: " << copied.width() << "x" << copied.height();
+  EXPECT_TRUE(Still(copied) == Still(shown)) << Difference(Still(copied), Still(shown));
+  EXPECT_TRUE(PicturesEmpty());
+
+  // --toggle hides it and brings it back with a new picture from the portal, which names its files by
+  // the second: the one of the start's second may be written over, and is still removed.
+  const auto toggle = [&] {
+    Program later(QDir(program.folder()).filePath(QStringLiteral("potrina")), {"--toggle"});
+    return later.process().waitForFinished(15000) && later.process().exitCode() == 0;
+  };
+  ASSERT_TRUE(toggle());
+  ASSERT_TRUE(WaitUntil([&] { return !desktop().OverlayShown(); })) << "the overlay stayed";
+  const QPoint lastAt(900, 300);
+  ASSERT_TRUE(desktop().MovePointer(lastAt));
+  const QImage after = desktopPicture.mirrored(false, true);
+  ASSERT_TRUE(desktop().ShowBackground(after));
+  ASSERT_TRUE(toggle());
+  ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
+  const QImage back = desktop().OwnShot();
+  EXPECT_TRUE(Still(WithoutPointer(back, lastAt)) == Still(WithoutPointer(after, lastAt)))
+      << "not back with the desktop as it is: " << Difference(Still(back), Still(after));
   EXPECT_TRUE(PicturesEmpty());
   program.process().terminate();
   EXPECT_TRUE(program.process().waitForFinished(10000));
