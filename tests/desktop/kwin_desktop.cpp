@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "../e2e/program.h"
 #include "desktops.h"
@@ -78,6 +79,13 @@ class KWinDesktop final : public Desktop {
           window.value(2) == QStringLiteral("true"))
         return true;
     return false;
+  }
+
+  // KWin reads entries through KDE's service cache, and looks at it again only 1.5 s after its last look.
+  bool ReadInstalledEntries(const QString&) override {
+    if (RunTool(QStringLiteral("kbuildsycoca5"), {}) != 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    return true;
   }
 
   bool MovePointer(const QPoint& position) override {
