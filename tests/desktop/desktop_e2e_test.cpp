@@ -26,7 +26,11 @@ using namespace std::chrono_literals;
 std::string Difference(const QImage& a, const QImage& b) {
   if (a.size() != b.size())
     return QStringLiteral("sizes %1x%2 and %3x%4")
-        .arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height()).toStdString();
+        .arg(a.width())
+        .arg(a.height())
+        .arg(b.width())
+        .arg(b.height())
+        .toStdString();
   qint64 count = 0;
   QRect box;
   for (int y = 0; y < a.height(); ++y)
@@ -36,7 +40,12 @@ std::string Difference(const QImage& a, const QImage& b) {
         box |= QRect(x, y, 1, 1);
       }
   return QStringLiteral("%1 px differ, within %2x%3 at %4,%5")
-      .arg(count).arg(box.width()).arg(box.height()).arg(box.x()).arg(box.y()).toStdString();
+      .arg(count)
+      .arg(box.width())
+      .arg(box.height())
+      .arg(box.x())
+      .arg(box.y())
+      .toStdString();
 }
 
 // The program on a real desktop (POTRINA_DESKTOP), in one session of that desktop for every case.
@@ -46,7 +55,8 @@ class OnDesktop : public ::testing::Test {
   static void TearDownTestSuite() { desktop_.reset(); }
 
   void SetUp() override {
-    ASSERT_NE(desktop_, nullptr) << "no desktop named " << qPrintable(qEnvironmentVariable("POTRINA_DESKTOP"));
+    ASSERT_NE(desktop_, nullptr) << "no desktop named "
+                                 << qPrintable(qEnvironmentVariable("POTRINA_DESKTOP"));
     const QImage first = desktop_->OwnShot();
     ASSERT_FALSE(first.isNull()) << "the desktop's own screenshot failed";
     screen_ = first.size();
@@ -86,8 +96,8 @@ class OnDesktop : public ::testing::Test {
   QImage Still(const QImage& picture) const { return picture.copy(still_); }
 
   // Ctrl+S, and the picture it wrote (the settings choose BMP) once it is whole; null where none came.
-  QImage SavedByCtrlS(const Program& program, int number = 1) {
-    const QString saved = QDir(program.folder()).filePath(QStringLiteral("Potrina%1.bmp").arg(number));
+  QImage SavedByCtrlS(const Program& program) {
+    const QString saved = QDir(program.folder()).filePath(QStringLiteral("Potrina1.bmp"));
     if (!Type({KEY_LEFTCTRL, KEY_S})) return {};
     QImage picture;
     WaitUntil([&] { return !(picture = QImage(saved)).isNull(); });
@@ -98,7 +108,8 @@ class OnDesktop : public ::testing::Test {
   QImage CapturedByAltRightDrag(const Program& program, const QRect& region) {
     if (!desktop_->Key(KEY_LEFTALT, true)) return {};
     std::this_thread::sleep_for(50ms);
-    const bool dragged = Drag(BTN_RIGHT, {region.topLeft(), region.center(), region.bottomRight() + QPoint(1, 1)});
+    const bool dragged =
+        Drag(BTN_RIGHT, {region.topLeft(), region.center(), region.bottomRight() + QPoint(1, 1)});
     desktop_->Key(KEY_LEFTALT, false);
     if (!dragged) return {};
     const QString file = QDir(program.folder()).filePath(QStringLiteral("Capture1.bmp"));
@@ -237,7 +248,8 @@ TEST_F(OnDesktop, InstalledItShowsTheDesktopAndComesBackByItsHotKeyAndToggle) {
   // Every pixel, where the pointer is too.
   const QImage frozen = desktop().OwnShot();
   EXPECT_TRUE(Still(frozen) == Still(before)) << Difference(Still(frozen), Still(before));
-  EXPECT_FALSE(program->ErrorOutput().contains("KWin copied no picture")) << program->ErrorOutput().toStdString();
+  EXPECT_FALSE(program->ErrorOutput().contains("KWin copied no picture"))
+      << program->ErrorOutput().toStdString();
 
   QElapsedTimer saving;
   saving.start();
