@@ -25,6 +25,13 @@ class Desktop {
   // The program's full-screen window is on screen and active.
   virtual bool OverlayShown() = 0;
 
+  // Once this returns, the desktop knows the desktop entries installed under the prefix, whose share folder
+  // the session put into XDG_DATA_DIRS.
+  virtual bool ReadInstalledEntries(const QString& prefix) {
+    (void)prefix;
+    return true;
+  }
+
   virtual bool MovePointer(const QPoint& position) = 0;
   virtual bool Button(int button, bool down) = 0;
   virtual bool Key(int key, bool down) = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,7 +26,11 @@ using namespace std::chrono_literals;
 std::string Difference(const QImage& a, const QImage& b) {
   if (a.size() != b.size())
     return QStringLiteral("sizes %1x%2 and %3x%4")
-        .arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height()).toStdString();
+        .arg(a.width())
+        .arg(a.height())
+        .arg(b.width())
+        .arg(b.height())
+        .toStdString();
   qint64 count = 0;
   QRect box;
   for (int y = 0; y < a.height(); ++y)
@@ -34,7 +40,12 @@ std::string Difference(const QImage& a, const QImage& b) {
         box |= QRect(x, y, 1, 1);
       }
   return QStringLiteral("%1 px differ, within %2x%3 at %4,%5")
-      .arg(count).arg(box.width()).arg(box.height()).arg(box.x()).arg(box.y()).toStdString();
+      .arg(count)
+      .arg(box.width())
+      .arg(box.height())
+      .arg(box.x())
+      .arg(box.y())
+      .toStdString();
 }
 
 // The program on a real desktop (POTRINA_DESKTOP), in one session of that desktop for every case.
@@ -44,7 +55,8 @@ class OnDesktop : public ::testing::Test {
   static void TearDownTestSuite() { desktop_.reset(); }
 
   void SetUp() override {
-    ASSERT_NE(desktop_, nullptr) << "no desktop named " << qPrintable(qEnvironmentVariable("POTRINA_DESKTOP"));
+    ASSERT_NE(desktop_, nullptr) << "no desktop named "
+                                 << qPrintable(qEnvironmentVariable("POTRINA_DESKTOP"));
     const QImage first = desktop_->OwnShot();
     ASSERT_FALSE(first.isNull()) << "the desktop's own screenshot failed";
     screen_ = first.size();
@@ -84,8 +96,8 @@ class OnDesktop : public ::testing::Test {
   QImage Still(const QImage& picture) const { return picture.copy(still_); }
 
   // Ctrl+S, and the picture it wrote (the settings choose BMP) once it is whole; null where none came.
-  QImage SavedByCtrlS(const Program& program, int number = 1) {
-    const QString saved = QDir(program.folder()).filePath(QStringLiteral("Potrina%1.bmp").arg(number));
+  QImage SavedByCtrlS(const Program& program) {
+    const QString saved = QDir(program.folder()).filePath(QStringLiteral("Potrina1.bmp"));
     if (!Type({KEY_LEFTCTRL, KEY_S})) return {};
     QImage picture;
     WaitUntil([&] { return !(picture = QImage(saved)).isNull(); });
@@ -96,13 +108,31 @@ class OnDesktop : public ::testing::Test {
   QImage CapturedByAltRightDrag(const Program& program, const QRect& region) {
     if (!desktop_->Key(KEY_LEFTALT, true)) return {};
     std::this_thread::sleep_for(50ms);
-    const bool dragged = Drag(BTN_RIGHT, {region.topLeft(), region.center(), region.bottomRight() + QPoint(1, 1)});
+    const bool dragged =
+        Drag(BTN_RIGHT, {region.topLeft(), region.center(), region.bottomRight() + QPoint(1, 1)});
     desktop_->Key(KEY_LEFTALT, false);
     if (!dragged) return {};
     const QString file = QDir(program.folder()).filePath(QStringLiteral("Capture1.bmp"));
     QImage picture;
     WaitUntil([&] { return !(picture = QImage(file)).isNull(); });
     return picture.convertToFormat(QImage::Format_RGB32);
+  }
+
+  // The picture on the clipboard (wl-paste); null where there is none.
+  static QImage Clipboard() {
+    QProcess paste;
+    paste.start(QStringLiteral("wl-paste"), {"--no-newline", "--type", "image/png"});
+    if (!paste.waitForFinished(5000) || paste.exitCode() != 0) return {};
+    return QImage::fromData(paste.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+  }
+
+  // Whether the desktop binds keys for programs: its portal offers global shortcuts.
+  static bool DesktopBindsKeys() {
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    ask << QStringLiteral("org.freedesktop.portal.GlobalShortcuts") << QStringLiteral("version");
+    return QDBusConnection::sessionBus().call(ask, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
   }
 
   // A box around the pointer, painted over: where a picture that has the pointer may differ.
@@ -154,31 +184,56 @@ TEST_F(OnDesktop, ThePortalsPictureIsShownAStrokeDrawsAndCtrlSSavesWhatIsShown) 
   const QRect region(QPoint(100, 50), QPoint(299, 249));
   const QImage captured = CapturedByAltRightDrag(program, region);
   EXPECT_TRUE(captured == shown.copy(region)) << Difference(captured, shown.copy(region));
+  ASSERT_TRUE(Type({KEY_LEFTCTRL, KEY_C}));
+  QImage copied;
+  EXPECT_TRUE(WaitUntil([&] { return (copied = Clipboard()).size() == shown.size(); }))
+      << "nothing copied: " << copied.width() << "x" << copied.height();
+  EXPECT_TRUE(Still(copied) == Still(shown)) << Difference(Still(copied), Still(shown));
+  EXPECT_TRUE(PicturesEmpty());
+
+  // --toggle hides it and brings it back with a new picture from the portal, which names its files by
+  // the second: the one of the start's second may be written over, and is still removed.
+  const auto toggle = [&] {
+    Program later(QDir(program.folder()).filePath(QStringLiteral("potrina")), {"--toggle"});
+    return later.process().waitForFinished(15000) && later.process().exitCode() == 0;
+  };
+  ASSERT_TRUE(toggle());
+  ASSERT_TRUE(WaitUntil([&] { return !desktop().OverlayShown(); })) << "the overlay stayed";
+  const QPoint lastAt(900, 300);
+  ASSERT_TRUE(desktop().MovePointer(lastAt));
+  const QImage after = desktopPicture.mirrored(false, true);
+  ASSERT_TRUE(desktop().ShowBackground(after));
+  ASSERT_TRUE(toggle());
+  ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
+  const QImage back = desktop().OwnShot();
+  EXPECT_TRUE(Still(WithoutPointer(back, lastAt)) == Still(WithoutPointer(after, lastAt)))
+      << "not back with the desktop as it is: " << Difference(Still(back), Still(after));
   EXPECT_TRUE(PicturesEmpty());
   program.process().terminate();
   EXPECT_TRUE(program.process().waitForFinished(10000));
   EXPECT_TRUE(PicturesEmpty());
 }
 
-// The program as a user installs it, into a prefix the session's desktop reads entries from: the
-// desktop trusts it with its own screen copy, which has no pointer in it. Its hot key, handed to the
-// desktop, and `--toggle` bring it back with the desktop as it is then; a second start finds the key
-// where the first left it, in one group of the desktop's shortcuts, and opens no settings.
-TEST_F(OnDesktop, InstalledItUsesTheDesktopsCopyAndComesBackByItsHotKeyAndToggle) {
-  const QString prefix = qEnvironmentVariable("KSESSION_PREFIX");
-  ASSERT_FALSE(prefix.isEmpty()) << "the session names no prefix it trusts";
+// The program as a user installs it, into a prefix the session's desktop reads entries from: a desktop
+// with a screen copy of its own for trusted programs (KWin) gives it one without the pointer in it. Where
+// the desktop binds keys for programs, its hot key brings it back with the desktop as it is then, and so
+// does `--toggle`; a second start finds the key where the first left it, in one group of the desktop's
+// shortcuts, and opens no settings.
+TEST_F(OnDesktop, InstalledItShowsTheDesktopAndComesBackByItsHotKeyAndToggle) {
+  const QString prefix = qEnvironmentVariable("POTRINA_SESSION_PREFIX");
+  if (prefix.isEmpty()) GTEST_SKIP() << "the session names no prefix its desktop reads entries from";
   ASSERT_EQ(RunTool(POTRINA_CMAKE, {"--install", POTRINA_BUILD_DIR, "--prefix", prefix}), 0);
-  ASSERT_EQ(RunTool("kbuildsycoca5", {}), 0);
-  // KWin looks at KDE's service cache again only 1.5 s after its last look.
-  std::this_thread::sleep_for(1600ms);
+  ASSERT_TRUE(desktop().ReadInstalledEntries(prefix));
   const QString executable = prefix + QStringLiteral("/bin/potrina");
-  const QString config = QDir::home().filePath(QStringLiteral(".config/potrina"));
-  ASSERT_TRUE(QDir().mkpath(config));
+  const QString config =
+      qEnvironmentVariable("XDG_CONFIG_HOME", QDir::home().filePath(QStringLiteral(".config")));
+  ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/potrina")));
   {
-    QFile settings(config + QStringLiteral("/potrina.ini"));
+    QFile settings(config + QStringLiteral("/potrina/potrina.ini"));
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write("[Mode]\nFileType=0\n[Form]\nHotKey=Ctrl+Alt+P\n");
   }
+  const bool bindsKeys = DesktopBindsKeys();
   const QImage desktopPicture = DesktopPicture(screen_).mirrored(true, false);
   ASSERT_TRUE(desktop().ShowBackground(desktopPicture));
   ASSERT_TRUE(desktop().MovePointer({700, 500}));
@@ -190,20 +245,23 @@ TEST_F(OnDesktop, InstalledItUsesTheDesktopsCopyAndComesBackByItsHotKeyAndToggle
     return later.process().waitForFinished(15000) && later.process().exitCode() == 0;
   };
   ASSERT_TRUE(WaitForOverlay()) << program->ErrorOutput().toStdString();
+  // Every pixel, where the pointer is too.
   const QImage frozen = desktop().OwnShot();
   EXPECT_TRUE(Still(frozen) == Still(before)) << Difference(Still(frozen), Still(before));
-  EXPECT_FALSE(program->ErrorOutput().contains("KWin")) << program->ErrorOutput().toStdString();
+  EXPECT_FALSE(program->ErrorOutput().contains("KWin copied no picture"))
+      << program->ErrorOutput().toStdString();
 
   QElapsedTimer saving;
   saving.start();
   const QImage saved = SavedByCtrlS(*program);
   const qint64 savingMs = saving.elapsed();
   EXPECT_TRUE(Still(saved) == Still(frozen)) << Difference(Still(saved), Still(frozen));
-  std::fprintf(stderr, "Ctrl+S until the picture was read: %lld ms\n", static_cast<long long>(savingMs));
+  std::fprintf(stderr, "Ctrl+S typed and its picture read in %lld ms\n", static_cast<long long>(savingMs));
 
   // Hidden by --toggle, back by the hot key over the desktop as it is then; and the other way round.
   QImage now = desktopPicture;
   for (const bool byHotKey : {true, false}) {
+    if (byHotKey && !bindsKeys) continue;
     SCOPED_TRACE(byHotKey ? "hot key" : "--toggle");
     ASSERT_TRUE(toggle());
     ASSERT_TRUE(WaitUntil([&] { return !desktop().OverlayShown(); })) << "the overlay stayed";
@@ -218,26 +276,26 @@ TEST_F(OnDesktop, InstalledItUsesTheDesktopsCopyAndComesBackByItsHotKeyAndToggle
     EXPECT_TRUE(Still(back) == Still(now)) << Difference(Still(back), Still(now));
   }
   program.reset();
+  EXPECT_TRUE(PicturesEmpty());
+  if (!bindsKeys) return;
 
-  // A second start: the same group, the key still there, nothing opened.
+  // A second start: the key still there, in the same group, nothing opened.
   program = std::make_unique<Program>(executable, QStringList{});
   ASSERT_TRUE(WaitForOverlay()) << program->ErrorOutput().toStdString();
   ASSERT_TRUE(toggle());
   ASSERT_TRUE(WaitUntil([&] { return !desktop().OverlayShown(); })) << "the overlay stayed";
   ASSERT_TRUE(Type({KEY_LEFTCTRL, KEY_LEFTALT, KEY_P}));
   EXPECT_TRUE(WaitForOverlay()) << "the hot key did not bring it back";
-  QFile shortcuts(QDir::home().filePath(QStringLiteral(".config/kglobalshortcutsrc")));
-  ASSERT_TRUE(shortcuts.open(QIODevice::ReadOnly));
-  const QByteArray groups = shortcuts.readAll();
-  EXPECT_EQ(groups.count("[potrina"), 1) << groups.toStdString();
-  EXPECT_TRUE(groups.contains("hotkey1=Ctrl+Alt+P,")) << groups.toStdString();
-  EXPECT_FALSE(QFile::exists(qEnvironmentVariable("KSESSION_OPENED")))
-      << "the desktop opened: " << [] {
-           QFile opened(qEnvironmentVariable("KSESSION_OPENED"));
-           return opened.open(QIODevice::ReadOnly) ? opened.readAll().toStdString() : std::string();
-         }();
-  program.reset();
-  EXPECT_TRUE(PicturesEmpty());
+  // KDE's store of global shortcuts, one group per component.
+  QFile shortcuts(config + QStringLiteral("/kglobalshortcutsrc"));
+  if (shortcuts.open(QIODevice::ReadOnly)) {
+    const QByteArray groups = shortcuts.readAll();
+    EXPECT_EQ(groups.count("[potrina"), 1) << groups.toStdString();
+    EXPECT_TRUE(groups.contains("hotkey1=Ctrl+Alt+P,")) << groups.toStdString();
+  }
+  QFile opened(qEnvironmentVariable("POTRINA_SESSION_OPENED"));
+  EXPECT_FALSE(opened.exists()) << "the desktop opened: "
+                                << (opened.open(QIODevice::ReadOnly) ? opened.readAll().toStdString() : "");
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #include <wayland-client.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "../e2e/program.h"
 #include "desktops.h"
@@ -17,10 +16,11 @@
 namespace potrina::test {
 namespace {
 
-void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
+void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+            std::uint32_t version) {
   if (std::string_view(interface) == org_kde_kwin_fake_input_interface.name)
-    *static_cast<org_kde_kwin_fake_input**>(data) = static_cast<org_kde_kwin_fake_input*>(
-        wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, std::min<std::uint32_t>(version, 4)));
+    *static_cast<org_kde_kwin_fake_input**>(data) = static_cast<org_kde_kwin_fake_input*>(wl_registry_bind(
+        registry, name, &org_kde_kwin_fake_input_interface, std::min<std::uint32_t>(version, 4)));
 }
 void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
 constexpr wl_registry_listener kListener{&Global, &GlobalRemove};
@@ -80,6 +80,13 @@ class KWinDesktop final : public Desktop {
     return false;
   }
 
+  // KWin reads entries through KDE's service cache, and looks at it again only 1.5 s after its last look.
+  bool ReadInstalledEntries(const QString&) override {
+    if (RunTool(QStringLiteral("kbuildsycoca5"), {}) != 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    return true;
+  }
+
   bool MovePointer(const QPoint& position) override {
     if (!fake_) return false;
     org_kde_kwin_fake_input_pointer_motion_absolute(fake_, wl_fixed_from_int(position.x()),
@@ -96,8 +103,8 @@ class KWinDesktop final : public Desktop {
 
   bool Key(int key, bool down) override {
     if (!fake_) return false;
-    org_kde_kwin_fake_input_keyboard_key(fake_, std::uint32_t(key),
-                                         down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+    org_kde_kwin_fake_input_keyboard_key(
+        fake_, std::uint32_t(key), down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
     return wl_display_roundtrip(display_) >= 0;
   }
 
@@ -107,7 +114,8 @@ class KWinDesktop final : public Desktop {
   // KWin's windows now: caption, full screen, active; through a script of the test's own, whose lines
   // KWin prints into its log behind a mark of this call.
   QList<QStringList> Windows() {
-    const QString mark = QStringLiteral("windows%1x%2").arg(QCoreApplication::applicationPid()).arg(++scripts_);
+    const QString mark =
+        QStringLiteral("windows%1x%2").arg(QCoreApplication::applicationPid()).arg(++scripts_);
     const QString script = folder_.filePath(mark + QStringLiteral(".js"));
     {
       QFile file(script);
@@ -121,8 +129,8 @@ class KWinDesktop final : public Desktop {
                      .toUtf8());
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusMessage load = QDBusMessage::createMethodCall("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting",
-                                                       "loadScript");
+    QDBusMessage load =
+        QDBusMessage::createMethodCall("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript");
     load << script << mark;
     const QDBusMessage loaded = bus.call(load, QDBus::Block, 5000);
     if (loaded.type() != QDBusMessage::ReplyMessage || loaded.arguments().isEmpty()) return {};
@@ -148,8 +156,8 @@ class KWinDesktop final : public Desktop {
           return false;
         },
         std::chrono::seconds(5));
-    QDBusMessage unload = QDBusMessage::createMethodCall("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting",
-                                                         "unloadScript");
+    QDBusMessage unload = QDBusMessage::createMethodCall("org.kde.KWin", "/Scripting",
+                                                         "org.kde.kwin.Scripting", "unloadScript");
     unload << mark;
     bus.call(unload, QDBus::Block, 5000);
     QFile::remove(script);
