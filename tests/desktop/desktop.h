@@ -24,6 +24,9 @@ class Desktop {
   virtual bool ShowBackground(const QImage& picture) = 0;
   // The program's full-screen window is on screen and active.
   virtual bool OverlayShown() = 0;
+  // A window of the process other than its full-screen one (a box, a dialog) is on screen and active: it
+  // has the keys.
+  virtual bool BoxInFront(qint64 pid) = 0;
 
   // Once this returns, the desktop knows the desktop entries installed under the prefix, whose share folder
   // the session put into XDG_DATA_DIRS.

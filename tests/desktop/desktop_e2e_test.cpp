@@ -298,5 +298,35 @@ TEST_F(OnDesktop, InstalledItShowsTheDesktopAndComesBackByItsHotKeyAndToggle) {
                                 << (opened.open(QIODevice::ReadOnly) ? opened.readAll().toStdString() : "");
 }
 
+// The exit question, opened from the overlay's menu when the exit snapshot cannot be written, comes in
+// front of the full-screen overlay with the keys, also after the text dialog has stepped the overlay
+// aside and back; Enter answers it (its default, No: the overlay stays).
+TEST_F(OnDesktop, ABoxOverTheOverlayIsInFrontAndEnterAnswersIt) {
+  for (const bool textDialogFirst : {false, true}) {
+    SCOPED_TRACE(textDialogFirst ? "after Ctrl+Tab" : "first thing");
+    Program program({}, "[Mode]\nSave=1\nSavePath=/nonexistent/folder\n");
+    ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
+    const auto boxInFront = [&] { return desktop().BoxInFront(program.process().processId()); };
+    if (textDialogFirst) {
+      ASSERT_TRUE(Type({KEY_LEFTCTRL, KEY_TAB}));
+      ASSERT_TRUE(WaitUntil(boxInFront)) << "no text dialog in front";
+      ASSERT_TRUE(Type({KEY_ENTER}));
+      ASSERT_TRUE(WaitForOverlay());
+    }
+    // The menu's last item.
+    ASSERT_TRUE(desktop().MovePointer({640, 400}));
+    ASSERT_TRUE(desktop().Button(BTN_RIGHT, true) && desktop().Button(BTN_RIGHT, false));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Type({KEY_UP}));
+    ASSERT_TRUE(Type({KEY_ENTER}));
+    EXPECT_TRUE(WaitUntil(boxInFront)) << "the box is not in front with the keys: "
+                                       << program.ErrorOutput().toStdString();
+    ASSERT_TRUE(Type({KEY_ENTER}));
+    EXPECT_TRUE(WaitUntil([&] { return !boxInFront(); })) << "Enter did not answer the box";
+    EXPECT_TRUE(WaitForOverlay());
+    EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace potrina::test

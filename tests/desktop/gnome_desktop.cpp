@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <linux/input-event-codes.h>
+
 #include "../e2e/program.h"
 #include "desktops.h"
 #include "gnome_shell.h"
@@ -34,7 +36,7 @@ constexpr int kTopBarHeight = 32;
 // connection that made it, so it lives as long as this object, on the test program's connection.
 class GnomeDesktop final : public Desktop {
  public:
-  GnomeDesktop() : bus_(QDBusConnection::sessionBus()) {}
+  GnomeDesktop() : bus_(QDBusConnection::sessionBus()) { Start(); }
   ~GnomeDesktop() override {
     if (!session_.isEmpty()) Input(QStringLiteral("Stop"), {});
   }
@@ -88,6 +90,15 @@ class GnomeDesktop final : public Desktop {
     return shown == QStringLiteral("true");
   }
 
+  bool BoxInFront(qint64 pid) override {
+    const std::optional<QString> shown = ShellEval(
+        QStringLiteral("(() => { const w = global.display.focus_window;"
+                       " return !!w && w.get_pid() === %1 && !w.is_fullscreen() &&"
+                       " !!w.get_compositor_private() && w.get_compositor_private().visible; })()")
+            .arg(pid));
+    return shown == QStringLiteral("true");
+  }
+
   bool MovePointer(const QPoint& position) override {
     if (!Start()) return false;
     if (!homed_) {
@@ -123,7 +134,11 @@ class GnomeDesktop final : public Desktop {
       return false;
     }
     session_ = reply.arguments().value(0).value<QDBusObjectPath>().path();
-    return Input(QStringLiteral("Start"), {});
+    // The session's keyboard comes into being at its first key, and a program already running never
+    // hears of it (the seat tells it of the pointer alone): a key at once, before any program starts.
+    return Input(QStringLiteral("Start"), {}) &&
+           Input(QStringLiteral("NotifyKeyboardKeycode"), {uint(KEY_LEFTSHIFT), true}) &&
+           Input(QStringLiteral("NotifyKeyboardKeycode"), {uint(KEY_LEFTSHIFT), false});
   }
 
   bool Input(const QString& method, const QVariantList& arguments) {

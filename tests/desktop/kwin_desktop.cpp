@@ -80,6 +80,14 @@ class KWinDesktop final : public Desktop {
     return false;
   }
 
+  bool BoxInFront(qint64 pid) override {
+    for (const QStringList& window : Windows())
+      if (window.value(1) == QStringLiteral("false") && window.value(2) == QStringLiteral("true") &&
+          window.value(3) == QString::number(pid))
+        return true;
+    return false;
+  }
+
   // KWin reads entries through KDE's service cache, and looks at it again only 1.5 s after its last look.
   bool ReadInstalledEntries(const QString&) override {
     if (RunTool(QStringLiteral("kbuildsycoca5"), {}) != 0) return false;
@@ -123,7 +131,8 @@ class KWinDesktop final : public Desktop {
       file.write(QStringLiteral(
                      "var cs = workspace.clientList();\n"
                      "for (var i = 0; i < cs.length; i++)\n"
-                     "  print('%1\\t' + cs[i].caption + '\\t' + cs[i].fullScreen + '\\t' + cs[i].active);\n"
+                     "  print('%1\\t' + cs[i].caption + '\\t' + cs[i].fullScreen + '\\t' + cs[i].active +"
+                     " '\\t' + cs[i].pid);\n"
                      "print('%1\\tend');\n")
                      .arg(mark)
                      .toUtf8());
