@@ -316,7 +316,8 @@ TEST_F(OnDesktop, ABoxOverTheOverlayIsInFrontAndEnterAnswersIt) {
     // The menu's last item.
     ASSERT_TRUE(desktop().MovePointer({640, 400}));
     ASSERT_TRUE(desktop().Button(BTN_RIGHT, true) && desktop().Button(BTN_RIGHT, false));
-    std::this_thread::sleep_for(500ms);
+    // Keys that come before the compositor has mapped the menu are lost (GNOME Shell).
+    std::this_thread::sleep_for(1s);
     ASSERT_TRUE(Type({KEY_UP}));
     ASSERT_TRUE(Type({KEY_ENTER}));
     EXPECT_TRUE(WaitUntil(boxInFront)) << "the box is not in front with the keys: "
