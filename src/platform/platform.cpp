@@ -14,7 +14,17 @@ bool Platform::FollowScreens(bool choose) {
     now = OutputsScreenMapping();
     coveredMonitor.clear();
   } else {
-    now = ChosenScreenMapping(monitor, choose, coveredMonitor, &coveredMonitor);
+    QString keep = coveredMonitor;
+    bool chooseNow = choose;
+    // Where the compositor places windows, the pointer's monitor is the output it has focused: a new
+    // window goes there, with the keys.
+    if (monitor == MonitorChoice::Pointer && choose && !windows->PlacesWindows()) {
+      if (const QString focused = windows->FocusedOutput(); !focused.isEmpty()) {
+        keep = focused;
+        chooseNow = false;
+      }
+    }
+    now = ChosenScreenMapping(monitor, chooseNow, keep, &coveredMonitor);
   }
   if (now == *mapping) return false;
   *mapping = now;

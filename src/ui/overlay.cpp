@@ -240,6 +240,9 @@ void Overlay::FollowScreens(bool choose) {
   // Set outright: without a window manager a full-screen request does nothing.
   const std::vector<ScreenMapping::Output>& outputs = Mapping().outputs;
   if (outputs.empty()) {
+    // Where the compositor places windows, full screen is on the window's own screen.
+    if (!platform_.windows->PlacesWindows())
+      if (QScreen* screen = ScreenOfCoveredArea(Mapping())) setScreen(screen);
     setGeometry(Mapping().LogicalGeometry());
   } else {
     if (QScreen* screen = ScreenNamed(outputs.front().name)) setScreen(screen);

@@ -655,6 +655,54 @@ TEST_F(OnTwoOutputs, AllMonitorsAreOneDrawingAcrossOutputsOfDifferentScales) {
   EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
 }
 
+// The pointer's monitor is the output the compositor has focused, wherever it lies: the overlay goes
+// there with the keys (Ctrl+S saves that output), and the pointer draws on it.
+TEST_F(OnTwoOutputs, ThePointersMonitorIsTheFocusedOutput) {
+  const std::vector<OutputPlace> outputs = Outputs();
+  ASSERT_EQ(outputs.size(), 2u);
+  std::vector<QImage> desktops;
+  for (const OutputPlace& output : outputs) {
+    desktops.push_back(DesktopPicture(output.logical.size() * output.scale));
+    if (&output == &outputs[1]) desktops.back() = desktops.back().mirrored(true, false);
+    ASSERT_TRUE(ShowBackgroundOn(output.name, desktops.back())) << output.name.toStdString();
+  }
+  VirtualPointer pointer;
+  ASSERT_TRUE(pointer.ok());
+  const QSize layout = LayoutSize(outputs);
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const OutputPlace& output = outputs[i];
+    SCOPED_TRACE(output.name.toStdString());
+    pointer.MoveTo(output.logical.center(), layout);
+    ASSERT_EQ(RunTool("swaymsg", {"focus", "output", output.name}), 0);
+    Program program({},
+                    "[Form]\nMonitor=Pointer\n[Mode]\nFileType=0\n[Pen]\nPenColor=clBlue\nMode=0\nWidth=5\n");
+    QString focused;
+    ASSERT_TRUE(WaitUntil([&] {
+      return OverlayOutputs(&focused) == QStringList{output.name} && focused == output.name;
+    })) << "the overlay is on "
+        << OverlayOutputs().join(' ').toStdString() << ", the keys on " << focused.toStdString()
+        << program.ErrorOutput().toStdString();
+    // A headless compositor draws its pointer into its frames, the grab's too.
+    const auto withoutPointer = [&](QImage picture) {
+      const QPoint at = output.Native(output.logical.center());
+      QPainter(&picture).fillRect(QRect(at - QPoint(8, 8) * output.scale, QSize(48, 48) * output.scale),
+                                  Qt::black);
+      return picture;
+    };
+    const QImage saved = SavedByCtrlS(program);
+    EXPECT_TRUE(withoutPointer(saved) == withoutPointer(desktops[i]))
+        << "Ctrl+S did not save " << output.name.toStdString() << " but a picture of " << saved.width() << "x"
+        << saved.height();
+    const QPoint from = output.logical.topLeft() + QPoint(100, 100);
+    Drag(pointer, BTN_LEFT, {from, from + QPoint(50, 0), from + QPoint(100, 0)}, nullptr, layout);
+    pointer.MoveTo(output.logical.center(), layout);
+    EXPECT_TRUE(WaitUntil([&] {
+      return OutputScreen(output.name).pixel(output.Native(from + QPoint(50, 0))) == 0xFF0000FF;
+    })) << "the stroke is not on "
+        << output.name.toStdString();
+  }
+}
+
 // Outputs of one size and scale, side by side: all monitors are a window on each, and Ctrl+S saves the
 // whole layout, black where no output lies.
 TEST_F(OnTwoOutputs, EveryOutputIsCoveredAndSavedAsOneLayout) {
