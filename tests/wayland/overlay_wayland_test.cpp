@@ -429,6 +429,7 @@ class OnTwoOutputs : public OnWayland {
     std::vector<OutputPlace> outputs;
     for (const QJsonValue& value : QJsonDocument::fromJson(query.readAllStandardOutput()).array()) {
       const QJsonObject output = value.toObject();
+      if (!output.value("active").toBool()) continue;
       const QJsonObject rect = output.value("rect").toObject();
       outputs.push_back({output.value("name").toString(),
                          QRect(rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
@@ -652,6 +653,19 @@ TEST_F(OnTwoOutputs, AllMonitorsAreOneDrawingAcrossOutputsOfDifferentScales) {
   for (int x = seam - 185; x <= seam + 190; x += 15) along.emplace_back(x, y);
   Drag(pointer, BTN_LEFT, along, nullptr, layout);
   EXPECT_TRUE(rowIs(desktop, &where)) << "the block left the stroke at " << where.toStdString();
+
+  // A stroke across again; "初期画面にする" (third from the menu's foot) takes every annotation away on
+  // both outputs, and Ctrl+Z gives it back.
+  Drag(pointer, BTN_LEFT, path, nullptr, layout);
+  ASSERT_TRUE(rowIs(blue, &where)) << "the stroke is broken: " << where.toStdString();
+  pointer.MoveTo({seam - 100, 500}, layout);
+  pointer.Press(BTN_RIGHT);
+  pointer.Release(BTN_RIGHT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_EQ(RunTool("wtype", {"-s", "200", "-k", "Up", "-k", "Up", "-k", "Up", "-k", "Return"}), 0);
+  EXPECT_TRUE(rowIs(desktop, &where)) << "the initial screen left the stroke at " << where.toStdString();
+  ASSERT_EQ(RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", "z", "-m", "ctrl"}), 0);
+  EXPECT_TRUE(rowIs(blue, &where)) << "Ctrl+Z did not take the initial screen back: " << where.toStdString();
   EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
 }
 
@@ -701,6 +715,40 @@ TEST_F(OnTwoOutputs, ThePointersMonitorIsTheFocusedOutput) {
     })) << "the stroke is not on "
         << output.name.toStdString();
   }
+}
+
+// An output that comes while the program waits resident (a projector plugged in) is covered at the
+// return, as every output of the moment is. (sway 1.7 removes no headless output.)
+TEST_F(OnTwoOutputs, AnOutputThatCameWhileResidentIsCoveredAtTheReturn) {
+  Program program({}, "[Form]\nMonitor=All\n[Mode]\nFileType=0\n");
+  ASSERT_TRUE(WaitUntil([] {
+    return OverlayOutputs() == QStringList{"HEADLESS-1", "HEADLESS-2"};
+  })) << OverlayOutputs().join(' ').toStdString()
+      << program.ErrorOutput().toStdString();
+  ASSERT_EQ(Toggle(), 0);
+  ASSERT_TRUE(WaitUntil([] { return OverlayOutputs().isEmpty(); })) << "the overlay stayed";
+
+  ASSERT_EQ(RunTool("swaymsg", {"create_output"}), 0);
+  std::vector<OutputPlace> outputs;
+  ASSERT_TRUE(WaitUntil([&] { return (outputs = Outputs()).size() == 3; }));
+  ASSERT_EQ(RunTool("swaymsg", {"output", outputs[2].name, "mode", "800x600"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return (outputs = Outputs())[2].logical.size() == QSize(800, 600); }));
+  std::vector<QImage> desktops;
+  for (const OutputPlace& output : outputs) {
+    desktops.push_back(DesktopPicture(output.logical.size() * output.scale));
+    if (&output != &outputs[0]) desktops.back() = desktops.back().mirrored(true, &output == &outputs[2]);
+    ASSERT_TRUE(ShowBackgroundOn(output.name, desktops.back())) << output.name.toStdString();
+  }
+  ASSERT_EQ(Toggle(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return OverlayOutputs().size() == 3; }))
+      << OverlayOutputs().join(' ').toStdString() << program.ErrorOutput().toStdString();
+  for (const char* name : {"HEADLESS-1", "HEADLESS-2", "HEADLESS-3"})
+    ASSERT_EQ(RunTool("swaymsg", {"output", name, "bg", "#204060", "solid_color"}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  for (std::size_t i = 0; i < outputs.size(); ++i)
+    EXPECT_TRUE(OutputScreen(outputs[i].name) == desktops[i])
+        << outputs[i].name.toStdString() << " is not frozen";
+  EXPECT_TRUE(SavedByCtrlS(program) == Joined(outputs, desktops)) << program.ErrorOutput().toStdString();
 }
 
 // Outputs of one size and scale, side by side: all monitors are a window on each, and Ctrl+S saves the
