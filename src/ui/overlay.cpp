@@ -150,6 +150,8 @@ Overlay::~Overlay() {
 
 namespace {
 
+constexpr const char* kOutputName = "potrinaOutput";
+
 QScreen* ScreenNamed(const QString& name) {
   for (QScreen* screen : QGuiApplication::screens())
     if (screen->name() == name) return screen;
@@ -161,19 +163,33 @@ QScreen* ScreenNamed(const QString& name) {
 void Overlay::ArrangeOutputWindows() {
   const std::vector<ScreenMapping::Output>& outputs = Mapping().outputs;
   const std::size_t others = outputs.empty() ? 0 : outputs.size() - 1;
+  // A shown full-screen window stays on its output whatever it is told later: an output of its own,
+  // or a new window. Outputs keep their names while they exist.
+  const auto stays = [&](std::size_t i) {
+    return i < others && outputWindows_[i]->property(kOutputName).toString() == outputs[i + 1].name;
+  };
+  // Nothing is shown on a window about to go.
+  surface_.ShowIn({{this, WindowOffsetOf(this)}});
   // A window that goes takes the block with it: back into the overlay first.
-  if (eraserBlock_ && eraserBlock_->parentWidget() != this && outputWindows_.size() > others) {
-    const bool shown = eraserBlock_->isVisible();
-    eraserBlock_->setParent(this);
-    if (shown) eraserBlock_->show();
+  for (std::size_t i = 0; i < outputWindows_.size(); ++i) {
+    if (stays(i)) continue;
+    if (eraserBlock_ && eraserBlock_->parentWidget() == outputWindows_[i].get()) {
+      const bool shown = eraserBlock_->isVisible();
+      eraserBlock_->setParent(this);
+      if (shown) eraserBlock_->show();
+    }
+    outputWindows_[i].reset();
   }
-  outputWindows_.resize(std::min(outputWindows_.size(), others));
-  while (outputWindows_.size() < others) outputWindows_.push_back(std::make_unique<OutputWindow>(*this));
+  outputWindows_.resize(others);
   std::vector<ShownSurface::View> views{{this, WindowOffsetOf(this)}};
   for (std::size_t i = 0; i < others; ++i) {
-    OutputWindow& window = *outputWindows_[i];
     const ScreenMapping::Output& output = outputs[i + 1];
-    if (QScreen* screen = ScreenNamed(output.name)) window.setScreen(screen);
+    if (!outputWindows_[i]) {
+      outputWindows_[i] = std::make_unique<OutputWindow>(*this);
+      outputWindows_[i]->setProperty(kOutputName, output.name);
+      if (QScreen* screen = ScreenNamed(output.name)) outputWindows_[i]->setScreen(screen);
+    }
+    OutputWindow& window = *outputWindows_[i];
     window.setGeometry(output.logical);
     window.setWindowState(window.windowState() | Qt::WindowFullScreen);
     views.push_back({&window, WindowOffsetOf(&window)});
