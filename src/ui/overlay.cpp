@@ -436,7 +436,7 @@ void Overlay::PopupMenu(int x, int y) {
   // On the output of the press: the menu belongs to that output's window, or the compositor would keep
   // it on the overlay's.
   QWidget* window = WindowShowing(QPoint(x, y));
-  if (popupMenu1_->winId() && popupMenu1_->windowHandle())
+  if (!Mapping().outputs.empty() && popupMenu1_->winId() && popupMenu1_->windowHandle())
     popupMenu1_->windowHandle()->setTransientParent(window->windowHandle());
   popupMenu1_->exec(
       window->mapToGlobal(Mapping().WindowFromSurface(QRect(x, y, 1, 1)).topLeft() - WindowOffsetOf(window)));

@@ -148,7 +148,8 @@ void ShownSurface::Present(QWidget& window, const QRegion& windowRegion) {
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   // A monitor of a smaller scale than the picture's shows it reduced: at a whole ratio each of its pixels
   // is the mean of those it covers, so a picture enlarged from its own pixels comes back exact.
-  if (window.devicePixelRatioF() != mapping_.scale) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (!mapping_.outputs.empty() && window.devicePixelRatioF() != mapping_.scale)
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const double scale = mapping_.scale;
   for (const QRect& area : windowRegion) {
     const QRectF target(area);

@@ -477,6 +477,47 @@ class OnTwoOutputs : public OnWayland {
     outputs.sort();
     return outputs;
   }
+  static QString TreeText() {
+    QProcess tree;
+    tree.start("swaymsg", {"-t", "get_tree", "-r"});
+    tree.waitForFinished(5000);
+    QString text;
+    const std::function<void(const QJsonObject&, QString)> walk = [&](const QJsonObject& node,
+                                                                      QString output) {
+      if (node.value("type").toString() == "output") output = node.value("name").toString();
+      if (node.value("pid").toInteger() > 0)
+        text += QStringLiteral("\n%1 %2 fs=%3 focused=%4 visible=%5 on %6")
+                    .arg(node.value("name").toString())
+                    .arg(node.value("type").toString())
+                    .arg(node.value("fullscreen_mode").toInt())
+                    .arg(node.value("focused").toBool())
+                    .arg(node.value("visible").toBool())
+                    .arg(output);
+      for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node.value(children).toArray()) walk(child.toObject(), output);
+    };
+    walk(QJsonDocument::fromJson(tree.readAllStandardOutput()).object(), {});
+    return text;
+  }
+  // The output of the program's window that is not full screen (a dialog or box), once it has the keys;
+  // empty before.
+  static QString BoxOutput(qint64 pid) {
+    QProcess tree;
+    tree.start("swaymsg", {"-t", "get_tree", "-r"});
+    tree.waitForFinished(5000);
+    QString found;
+    const std::function<void(const QJsonObject&, QString)> walk = [&](const QJsonObject& node,
+                                                                      QString output) {
+      if (node.value("type").toString() == "output") output = node.value("name").toString();
+      if (node.value("pid").toInteger() == pid && node.value("fullscreen_mode").toInt() == 0 &&
+          node.value("type").toString().endsWith("con") && node.value("focused").toBool())
+        found = output;
+      for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node.value(children).toArray()) walk(child.toObject(), output);
+    };
+    walk(QJsonDocument::fromJson(tree.readAllStandardOutput()).object(), {});
+    return found;
+  }
   // The layout as one picture at the largest scale: each output's pixels repeated to it, black where
   // no output lies.
   static QImage Joined(const std::vector<OutputPlace>& outputs, const std::vector<QImage>& shown) {
@@ -666,6 +707,23 @@ TEST_F(OnTwoOutputs, AllMonitorsAreOneDrawingAcrossOutputsOfDifferentScales) {
   EXPECT_TRUE(rowIs(desktop, &where)) << "the initial screen left the stroke at " << where.toStdString();
   ASSERT_EQ(RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", "z", "-m", "ctrl"}), 0);
   EXPECT_TRUE(rowIs(blue, &where)) << "Ctrl+Z did not take the initial screen back: " << where.toStdString();
+
+  // Ctrl+Tab's dialog opens on the output that has the keys, and the overlay comes back on both.
+  for (const OutputPlace& output : outputs) {
+    SCOPED_TRACE(output.name.toStdString());
+    ASSERT_EQ(RunTool("swaymsg", {"focus", "output", output.name}), 0);
+    ASSERT_EQ(RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", "Tab", "-m", "ctrl"}), 0);
+    QString dialogOn;
+    EXPECT_TRUE(WaitUntil([&] { return !(dialogOn = BoxOutput(program.process().processId())).isEmpty(); }))
+        << "no text dialog";
+    EXPECT_EQ(dialogOn.toStdString(), output.name.toStdString());
+    ASSERT_EQ(RunTool("wtype", {"-s", "300", "-k", "Return"}), 0);
+    EXPECT_TRUE(WaitUntil([] {
+      return OverlayOutputs() == QStringList{"HEADLESS-1", "HEADLESS-2"};
+    })) << OverlayOutputs().join(' ').toStdString()
+        << " dialog on " << BoxOutput(program.process().processId()).toStdString()
+        << TreeText().toStdString();
+  }
   EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
 }
 
