@@ -137,19 +137,25 @@ class WaylandScreen final : public Screen {
     if (picture.isNull()) throw AppError(msg::CannotGrabScreen());
     // What no output shows is black; the rest is written once, by the copies.
     QRegion unseen(area);
+    // Where each output lies in the surface: its place in the layout, at the mapping's scale, which is
+    // not the output's own where several of different scales are covered.
+    std::vector<std::pair<Output*, QRect>> wanted;
     for (auto& output : outputs_) {
-      // Where the output lies in the surface: its place in the layout, at the mapping's scale, which is
-      // not the output's own where several of different scales are covered.
-      const bool placed = !output->logical.isEmpty();
-      const QRect target = placed ? mapping_->SurfaceFromLayout(output->logical) : QRect();
-      if (placed && !target.intersects(area)) continue;
-      Frame frame = Capture(*output);
+      const QRect target = output->logical.isEmpty() ? QRect() : mapping_->SurfaceFromLayout(output->logical);
+      if (target.isNull() || target.intersects(area)) wanted.emplace_back(output.get(), target);
+    }
+    // All at once: the compositor copies each output at its next frame, and the outputs' frames come
+    // together.
+    const std::vector<Frame> frames = Capture(wanted);
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      const auto& [output, placed] = wanted[i];
+      const Frame& frame = frames[i];
+      const QRect target = placed.isNull() ? QRect(-mapping_->origin, frame.size) : placed;
       qCDebug(lcWaylandScreen) << "output at" << output->logical << "copied at" << frame.size << "into"
                                << target;
-      const QRect onOutput = (placed ? target : QRect(-mapping_->origin, frame.size)) & area;
+      const QRect onOutput = target & area;
       unseen -= onOutput;
-      CopyFrame(*output, frame, placed ? target : QRect(-mapping_->origin, frame.size), onOutput, picture,
-                area.topLeft());
+      CopyFrame(*output, frame, target, onOutput, picture, area.topLeft());
     }
     if (!unseen.isEmpty()) {
       QPainter painter(&picture);
@@ -206,20 +212,27 @@ class WaylandScreen final : public Screen {
     painter.drawImage(target.translated(-at), copied);
   }
 
-  Frame Capture(Output& output) {
-    Frame frame;
-    frame.output = &output;
-    frame.shm = shm_;
-    zwlr_screencopy_frame_v1* copy = zwlr_screencopy_manager_v1_capture_output(manager_, 0, output.output);
-    zwlr_screencopy_frame_v1_add_listener(copy, &kFrameListener, &frame);
-    const bool done = DispatchUntil([&] { return frame.ready || frame.failed; });
-    zwlr_screencopy_frame_v1_destroy(copy);
+  std::vector<Frame> Capture(const std::vector<std::pair<Output*, QRect>>& wanted) {
+    // The listeners hold the frames' addresses: no reallocation once they are set.
+    std::vector<Frame> frames(wanted.size());
+    std::vector<zwlr_screencopy_frame_v1*> copies;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      frames[i].output = wanted[i].first;
+      frames[i].shm = shm_;
+      copies.push_back(zwlr_screencopy_manager_v1_capture_output(manager_, 0, wanted[i].first->output));
+      zwlr_screencopy_frame_v1_add_listener(copies.back(), &kFrameListener, &frames[i]);
+    }
+    const auto finished = [&] {
+      return std::all_of(frames.begin(), frames.end(), [](const Frame& f) { return f.ready || f.failed; });
+    };
+    const bool done = DispatchUntil(finished);
+    for (zwlr_screencopy_frame_v1* copy : copies) zwlr_screencopy_frame_v1_destroy(copy);
     wl_display_flush(display_);
-    if (!done || frame.failed) {
+    if (!done || std::any_of(frames.begin(), frames.end(), [](const Frame& f) { return f.failed; })) {
       qCWarning(lcWaylandScreen) << "the compositor copied no frame of an output";
       throw AppError(msg::CannotGrabScreen());
     }
-    return frame;
+    return frames;
   }
 
   template <class Condition>
