@@ -1,7 +1,8 @@
 // Start-up on a Wayland desktop as a user sees it, on the headless sway session it runs in: from the fork
 // to the compositor showing the program's full-screen window (sway's window event), for a start and for
 // `potrina --toggle` bringing a resident copy back; beside a bare Qt full-screen window (blank_layer) and a
-// grab by the compositor's own grabber (grim).
+// grab by the compositor's own grabber (grim). In a session of several outputs, only the start with all
+// monitors covered: to every output's window full screen.
 //   wayland_bench [RUNS [PROGRAM [LAYER]]]
 // Prints one line per measure: name, screen size, median, min and max milliseconds.
 #include <QDir>
@@ -96,62 +97,74 @@ int main(int argc, char* argv[]) {
   const QString layer =
       argc > 3 ? QString::fromLocal8Bit(argv[3]) : QFileInfo(here).dir().filePath("blank_layer");
   potrina::bench::Results results;
+  QProcess query;
+  query.start("swaymsg", {"-r", "-t", "get_outputs"});
+  query.waitForFinished();
+  const QJsonArray outputs = QJsonDocument::fromJson(query.readAllStandardOutput()).array();
   try {
     WindowEvents events;
     Copy copy(program);
-    for (int run = 0; run < runs; ++run) {
+    // Several outputs: that start alone, all monitors covered.
+    for (int run = 0; outputs.size() > 1 && run < runs; ++run) {
       QProcess potrina;
       potrina.setWorkingDirectory(copy.folder());
       const double fork = NowMs();
-      potrina.start(copy.path(), {});
-      results.Add("wayland start: fork → overlay full screen", events.Next("fullscreen_mode") - fork);
+      potrina.start(copy.path(), {"--monitor", "all"});
+      double last = 0;
+      for (qsizetype i = 0; i < outputs.size(); ++i) last = events.Next("fullscreen_mode");
+      results.Add("wayland start, all monitors on " + std::to_string(outputs.size()) +
+                      " outputs: fork → every output's overlay full screen",
+                  last - fork);
       End(potrina);
-      events.Next("close");
+      for (qsizetype i = 0; i < outputs.size(); ++i) events.Next("close");
     }
+    if (outputs.size() == 1) {
+      for (int run = 0; run < runs; ++run) {
+        QProcess potrina;
+        potrina.setWorkingDirectory(copy.folder());
+        const double fork = NowMs();
+        potrina.start(copy.path(), {});
+        results.Add("wayland start: fork → overlay full screen", events.Next("fullscreen_mode") - fork);
+        End(potrina);
+        events.Next("close");
+      }
 
-    QProcess resident;
-    resident.setWorkingDirectory(copy.folder());
-    resident.start(copy.path(), {});
-    events.Next("fullscreen_mode");
-    for (int run = 0; run < runs; ++run) {
-      QProcess::execute(copy.path(), {"--toggle"});
-      events.Next("close");
-      QProcess toggle;
-      const double fork = NowMs();
-      toggle.start(copy.path(), {"--toggle"});
-      results.Add("wayland --toggle: fork → overlay full screen", events.Next("fullscreen_mode") - fork);
-      toggle.waitForFinished();
-    }
-    End(resident);
+      QProcess resident;
+      resident.setWorkingDirectory(copy.folder());
+      resident.start(copy.path(), {});
+      events.Next("fullscreen_mode");
+      for (int run = 0; run < runs; ++run) {
+        QProcess::execute(copy.path(), {"--toggle"});
+        events.Next("close");
+        QProcess toggle;
+        const double fork = NowMs();
+        toggle.start(copy.path(), {"--toggle"});
+        results.Add("wayland --toggle: fork → overlay full screen", events.Next("fullscreen_mode") - fork);
+        toggle.waitForFinished();
+      }
+      End(resident);
 
-    for (int run = 0; run < runs; ++run) {
-      QProcess bare;
-      const double fork = NowMs();
-      bare.start(layer, {"#204060"});
-      results.Add("wayland start (Qt window that grabs nothing): fork → full screen",
-                  events.Next("fullscreen_mode") - fork);
-      End(bare);
-      events.Next("close");
-    }
+      for (int run = 0; run < runs; ++run) {
+        QProcess bare;
+        const double fork = NowMs();
+        bare.start(layer, {"#204060"});
+        results.Add("wayland start (Qt window that grabs nothing): fork → full screen",
+                    events.Next("fullscreen_mode") - fork);
+        End(bare);
+        events.Next("close");
+      }
 
-    for (int run = 0; run < runs; ++run) {
-      const double fork = NowMs();
-      QProcess::execute("grim", {"-t", "ppm", "/dev/null"});
-      results.Add("wayland grab by grim (a process, PPM): fork → exit", NowMs() - fork);
+      for (int run = 0; run < runs; ++run) {
+        const double fork = NowMs();
+        QProcess::execute("grim", {"-t", "ppm", "/dev/null"});
+        results.Add("wayland grab by grim (a process, PPM): fork → exit", NowMs() - fork);
+      }
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "wayland_bench: %s\n", e.what());
     return 1;
   }
-  QProcess size;
-  size.start("swaymsg", {"-r", "-t", "get_outputs"});
-  size.waitForFinished();
-  const QJsonObject mode = QJsonDocument::fromJson(size.readAllStandardOutput())
-                               .array()
-                               .first()
-                               .toObject()
-                               .value("current_mode")
-                               .toObject();
+  const QJsonObject mode = outputs.first().toObject().value("current_mode").toObject();
   results.Print(std::to_string(mode.value("width").toInt()) + "x" +
                 std::to_string(mode.value("height").toInt()));
   return 0;

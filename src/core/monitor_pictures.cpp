@@ -20,6 +20,10 @@ QImage JoinMonitorPictures(const QRect& wanted, const std::vector<MonitorPicture
     } else {
       const double sx = double(monitor.picture.width()) / monitor.device.width();
       const double sy = double(monitor.picture.height()) / monitor.device.height();
+      // Enlarged by a whole factor, each pixel stays itself, so the monitor shows it again exactly.
+      const bool whole = monitor.device.width() % monitor.picture.width() == 0 &&
+                         monitor.device.height() % monitor.picture.height() == 0;
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, !whole);
       painter.drawImage(QRectF(target), monitor.picture,
                         QRectF(fromMonitor.x() * sx, fromMonitor.y() * sy, fromMonitor.width() * sx,
                                fromMonitor.height() * sy));

@@ -36,6 +36,18 @@ QRect ScreenMapping::WindowFromSurface(const QRect& surface) const {
       .toAlignedRect();
 }
 
+QRect ScreenMapping::SurfaceFromLayout(const QRect& logical) const {
+  const QPoint corner = SurfaceFromLogical(logical.topLeft());
+  const QPoint end = SurfaceFromLogical(logical.topLeft() + QPoint(logical.width(), logical.height()));
+  return QRect(corner, end - QPoint(1, 1));
+}
+
+const ScreenMapping::Output* ScreenMapping::OutputAt(QPoint surface) const {
+  for (const Output& output : outputs)
+    if (SurfaceFromLayout(output.logical).contains(surface)) return &output;
+  return nullptr;
+}
+
 QPoint ScreenMapping::SurfaceOutsideAllMonitors(int margin) const {
   const QRect all = desktop | DeviceGeometry();
   return SurfaceFromDevice(QPoint(all.x() + all.width() + margin, all.y() + all.height() + margin));

@@ -8,18 +8,28 @@
 namespace potrina {
 
 bool Platform::FollowScreens(bool choose) {
-  // Where the compositor places windows, one full-screen window covers one output: all of them would
-  // be a picture larger than the window, shown on whichever output the compositor chose.
-  MonitorChoice choice = monitor;
-  if (choice == MonitorChoice::All && !windows->PlacesWindows()) {
-    if (!toldOneOutput_) qCWarning(lcScreen) << "all monitors: a Wayland window covers one output, the primary";
-    toldOneOutput_ = true;
-    choice = MonitorChoice::Primary;
+  ScreenMapping now;
+  if (monitor == MonitorChoice::All && !windows->PlacesWindows()) {
+    // Where the compositor places windows, one full-screen window covers one output: a window on each.
+    now = OutputsScreenMapping();
+    coveredMonitor.clear();
+  } else {
+    QString keep = coveredMonitor;
+    bool chooseNow = choose;
+    // Where the compositor places windows, the pointer's monitor is the output it has focused: a new
+    // window goes there, with the keys.
+    if (monitor == MonitorChoice::Pointer && choose && !windows->PlacesWindows()) {
+      if (const QString focused = windows->FocusedOutput(); !focused.isEmpty()) {
+        keep = focused;
+        chooseNow = false;
+      }
+    }
+    now = ChosenScreenMapping(monitor, chooseNow, keep, &coveredMonitor);
   }
-  ScreenMapping now = ChosenScreenMapping(choice, choose, coveredMonitor, &coveredMonitor);
   if (now == *mapping) return false;
   *mapping = now;
-  qCDebug(lcScreen) << "covering" << now.DeviceGeometry() << "at scale" << now.scale;
+  qCDebug(lcScreen) << "covering" << now.DeviceGeometry() << "at scale" << now.scale << "on"
+                    << std::max<std::size_t>(1, now.outputs.size()) << "windows";
   return true;
 }
 

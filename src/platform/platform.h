@@ -35,9 +35,6 @@ struct Platform {
   QString coveredMonitor;
   // What the desktop of the backend Qt runs on does; nothing special offscreen.
   Capabilities capabilities;
-
- private:
-  bool toldOneOutput_ = false;
 };
 
 // The services of the backend Qt runs on (platform/backends.h): on an X display the X11 ones; on a

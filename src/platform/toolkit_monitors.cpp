@@ -53,6 +53,44 @@ ScreenMapping ChosenScreenMapping(MonitorChoice choice, bool choose, const QStri
   return mapping;
 }
 
+ScreenMapping OutputsScreenMapping() {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.size() < 2) return PrimaryScreenMapping();
+  ScreenMapping mapping;
+  QRect layout;
+  for (const QScreen* screen : screens) {
+    layout |= screen->geometry();
+    mapping.scale = std::max(mapping.scale, screen->devicePixelRatio());
+  }
+  // The primary one first: its window is the overlay itself.
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  for (const QScreen* screen : screens)
+    if (screen == primary)
+      mapping.outputs.push_back({screen->name(), screen->geometry(), screen->devicePixelRatio()});
+  for (const QScreen* screen : screens)
+    if (screen != primary)
+      mapping.outputs.push_back({screen->name(), screen->geometry(), screen->devicePixelRatio()});
+  mapping.origin = layout.topLeft();
+  mapping.size = QSize(int(std::lround(layout.width() * mapping.scale)),
+                       int(std::lround(layout.height() * mapping.scale)));
+  mapping.desktop = mapping.DeviceGeometry();
+  // Text is sized for the surface's scale, and shown at its logical size on every monitor.
+  mapping.dotsPerInch = primary ? primary->logicalDotsPerInch() : 96.0;
+  return mapping;
+}
+
+QRect SurfaceRectOf(const ScreenMapping& mapping, const QScreen& screen) {
+  if (!mapping.outputs.empty()) return mapping.SurfaceFromLayout(screen.geometry());
+  return DeviceGeometryOf(screen).translated(-mapping.origin);
+}
+
+std::vector<QScreen*> ScreensInSurface(const ScreenMapping& mapping, const QRect& area) {
+  std::vector<QScreen*> touched;
+  for (QScreen* screen : QGuiApplication::screens())
+    if (SurfaceRectOf(mapping, *screen).intersects(area)) touched.push_back(screen);
+  return touched;
+}
+
 QScreen* ScreenOfCoveredArea(const ScreenMapping& mapping) {
   const QRect covered = mapping.DeviceGeometry();
   for (QScreen* screen : QGuiApplication::screens())

@@ -26,6 +26,15 @@ ScreenMapping PrimaryScreenMapping();
 // under the pointer now. `chosen` gets the name of the monitor covered.
 ScreenMapping ChosenScreenMapping(MonitorChoice choice, bool choose, const QString& keep, QString* chosen);
 
+// Every monitor, each to be covered by a window of its own (where the compositor places windows): the
+// layout at the largest of their scales, so that no monitor loses a pixel. With one monitor, the usual
+// mapping of it.
+ScreenMapping OutputsScreenMapping();
+
+// Where a monitor lies in the mapping's surface pixels; and the monitors an area of them touches.
+QRect SurfaceRectOf(const ScreenMapping& mapping, const QScreen& screen);
+std::vector<QScreen*> ScreensInSurface(const ScreenMapping& mapping, const QRect& area);
+
 // The monitor the mapping covers; where it covers several, the one under the pointer, else the primary.
 // Null without screens.
 QScreen* ScreenOfCoveredArea(const ScreenMapping& mapping);

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QString>
 #include <functional>
 #include <optional>
 
@@ -36,6 +37,10 @@ class WindowSystem {
   virtual void CoverScreen(QWindow* /*window*/, const std::function<void()>& /*repaint*/) {}
   // Whether a window goes where the program puts it. A Wayland compositor places every window itself.
   virtual bool PlacesWindows() const { return true; }
+  // Where the compositor puts a new window and the keys go (the output it has focused), by the toolkit's
+  // name of the monitor; empty where it does not say. A Wayland client sees the pointer only over its
+  // own windows: this is the user's monitor there.
+  virtual QString FocusedOutput() const { return {}; }
 };
 
 class NullWindowSystem : public WindowSystem {

@@ -31,9 +31,10 @@ QSize BoundedNormalSize(QSize pixels) {
 // and even then the manager pulls it back onto the screen where it should be parked out of sight. Where
 // no window can be placed at all, a part of the overlay's window, parked beyond its edge.
 EraserBlock::EraserBlock(QWidget& parent, EraserHost& host, QSize normalSize)
-    : QWidget(&parent, host.BlockInsideWindow() ? Qt::Widget
-                                                : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                                      Qt::X11BypassWindowManagerHint),
+    : QWidget(&parent, host.BlockInsideWindow()
+                           ? Qt::Widget
+                           : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                 Qt::X11BypassWindowManagerHint),
       host_(host),
       createdSize_(normalSize),
       image1_(new QLabel(this)),
@@ -106,8 +107,20 @@ void EraserBlock::SizeMenuClick() {
 // own, or counted from the overlay's corner inside it.
 void EraserBlock::MoveToPixel(QPoint surfacePixel) {
   const ScreenMapping& mapping = host_.Mapping();
+  if (!isWindow()) MoveIntoWindowShowing(surfacePixel);
   move(isWindow() ? mapping.LogicalFromSurface(surfacePixel)
-                  : mapping.WindowFromSurface(QRect(surfacePixel, QSize(1, 1))).topLeft());
+                  : mapping.WindowFromSurface(QRect(surfacePixel, QSize(1, 1))).topLeft() -
+                        host_.WindowOffsetOf(parentWidget()));
+}
+
+void EraserBlock::MoveIntoWindowShowing(QPoint surfacePixel) {
+  QWidget* window = host_.WindowShowing(surfacePixel);
+  if (!window || window == parentWidget()) return;
+  const bool shown = isVisible();
+  const QPoint at = SurfaceGeometry().topLeft();
+  setParent(window);
+  move(host_.Mapping().WindowFromSurface(QRect(at, QSize(1, 1))).topLeft() - host_.WindowOffsetOf(window));
+  if (shown) show();
 }
 
 QPoint EraserBlock::PointerPlace(const QMouseEvent& event) const {
@@ -189,7 +202,11 @@ void EraserBlock::mouseMoveEvent(QMouseEvent* event) {
 void EraserBlock::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !dragging_) return;
   dragging_ = false;
-  Guarded([this] { host_.ActionEnds(); });
+  // Dragged onto another output, the block is seen there from now on.
+  Guarded([this] {
+    if (!isWindow()) MoveIntoWindowShowing(SurfaceGeometry().center());
+    host_.ActionEnds();
+  });
 }
 
 void EraserBlock::mouseDoubleClickEvent(QMouseEvent* event) {

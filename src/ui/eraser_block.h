@@ -53,6 +53,9 @@ class EraserBlock : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // Inside the window of the output that shows the pixel, where each output has its own, the block
+  // keeping its place on the surface.
+  void MoveIntoWindowShowing(QPoint surfacePixel);
   void MoveToPixel(QPoint surfacePixel);
   // Where the pointer of the event is, in the coordinates of the block's position.
   QPoint PointerPlace(const QMouseEvent& event) const;

@@ -2,6 +2,8 @@
 
 #include <QRect>
 
+class QWidget;
+
 #include "core/action_host.h"
 #include "core/screen_mapping.h"
 
@@ -19,6 +21,10 @@ class EraserHost : public ActionHost {
   virtual double SurfaceScale() const = 0;
   // Where windows cannot be placed (Wayland), the block lives inside the host's window.
   virtual bool BlockInsideWindow() const { return false; }
+  // Where the area spans windows on several outputs: a window's corner in the units of one window over
+  // the whole area, and the window that shows a surface pixel (null: the one the block is in).
+  virtual QPoint WindowOffsetOf(const QWidget* /*window*/) const { return {}; }
+  virtual QWidget* WindowShowing(QPoint /*surfacePixel*/) { return nullptr; }
 };
 
 }  // namespace potrina

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QWindow>
 #include <cmath>
 #include <utility>
@@ -20,12 +21,13 @@
 #include "core/qt_input.h"
 #include "core/screen_grab.h"
 #include "core/working_files.h"
-#include "ui/bring_to_front.h"
 #include "ui/boxes_in_front.h"
+#include "ui/bring_to_front.h"
 #include "ui/covered_monitor.h"
 #include "ui/eraser_block.h"
 #include "ui/error_box.h"
 #include "ui/form_font.h"
+#include "ui/output_window.h"
 #include "ui/overlay_menu.h"
 #include "ui/program_icon.h"
 #include "ui/screen_watch.h"
@@ -63,6 +65,33 @@ class FlushingScreen final : public Screen {
  private:
   Overlay& overlay_;
   Screen& screen_;
+};
+
+// A region inside one output of a smaller scale than the surface's is that output's own pixels: the
+// surface holds each of them enlarged, so the mean of those it became gives it back.
+class NativeRegionScreen final : public Screen {
+ public:
+  NativeRegionScreen(Screen& screen, const ScreenMapping& mapping) : screen_(screen), mapping_(mapping) {}
+  QSize Size() const override { return screen_.Size(); }
+  int Depth() const override { return screen_.Depth(); }
+  QImage Grab(const QRect& area) override {
+    const ScreenMapping::Output* output = mapping_.OutputAt(area.topLeft());
+    const QRect inside = output ? mapping_.SurfaceFromLayout(output->logical) : QRect();
+    const int ratio = output ? int(std::lround(mapping_.scale / output->scale)) : 1;
+    if (ratio < 2 || mapping_.scale != ratio * output->scale || !inside.contains(area))
+      return screen_.Grab(area);
+    // Whole pixels of the output: the area grown to them.
+    const auto down = [&](int v) { return inside.left() + (v - inside.left()) / ratio * ratio; };
+    const auto downY = [&](int v) { return inside.top() + (v - inside.top()) / ratio * ratio; };
+    const QPoint from(down(area.left()), downY(area.top()));
+    const QPoint to(down(area.right() + ratio), downY(area.bottom() + ratio));
+    const QRect whole(from, to - QPoint(1, 1));
+    return screen_.Grab(whole).scaled(whole.size() / ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+
+ private:
+  Screen& screen_;
+  const ScreenMapping& mapping_;
 };
 
 }  // namespace
@@ -109,13 +138,112 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
   // The menu's item runs once the menu is unmapped, but before this window has repainted what it
   // covered: a grab in that item must not see the menu.
   connect(popupMenu1_, &QMenu::aboutToHide, this, [this] {
-    surface_.Uncovered(QRect(mapFromGlobal(popupMenu1_->geometry().topLeft()), popupMenu1_->size()));
+    surface_.Uncovered(
+        QRect(mapFromGlobal(popupMenu1_->geometry().topLeft()) + WindowOffsetOf(this), popupMenu1_->size()));
   });
   WatchScreens(*this, [this] { Guarded([this] { FollowScreens(); }); });
 }
 
 Overlay::~Overlay() {
   delete eraserBlock_;
+}
+
+namespace {
+
+constexpr const char* kOutputName = "potrinaOutput";
+
+QScreen* ScreenNamed(const QString& name) {
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen->name() == name) return screen;
+  return nullptr;
+}
+
+}  // namespace
+
+void Overlay::ArrangeOutputWindows() {
+  const std::vector<ScreenMapping::Output>& outputs = Mapping().outputs;
+  const std::size_t others = outputs.empty() ? 0 : outputs.size() - 1;
+  // A shown full-screen window stays on its output whatever it is told later: an output of its own,
+  // or a new window. Outputs keep their names while they exist.
+  const auto stays = [&](std::size_t i) {
+    return i < others && outputWindows_[i]->property(kOutputName).toString() == outputs[i + 1].name;
+  };
+  // Nothing is shown on a window about to go.
+  surface_.ShowIn({{this, WindowOffsetOf(this)}});
+  // A window that goes takes the block with it: back into the overlay first.
+  for (std::size_t i = 0; i < outputWindows_.size(); ++i) {
+    if (stays(i)) continue;
+    if (eraserBlock_ && eraserBlock_->parentWidget() == outputWindows_[i].get()) {
+      const bool shown = eraserBlock_->isVisible();
+      eraserBlock_->setParent(this);
+      if (shown) eraserBlock_->show();
+    }
+    outputWindows_[i].reset();
+  }
+  outputWindows_.resize(others);
+  std::vector<ShownSurface::View> views{{this, WindowOffsetOf(this)}};
+  for (std::size_t i = 0; i < others; ++i) {
+    const ScreenMapping::Output& output = outputs[i + 1];
+    if (!outputWindows_[i]) {
+      outputWindows_[i] = std::make_unique<OutputWindow>(*this);
+      outputWindows_[i]->setProperty(kOutputName, output.name);
+      if (QScreen* screen = ScreenNamed(output.name)) outputWindows_[i]->setScreen(screen);
+    }
+    OutputWindow& window = *outputWindows_[i];
+    window.setGeometry(output.logical);
+    window.setWindowState(window.windowState() | Qt::WindowFullScreen);
+    views.push_back({&window, WindowOffsetOf(&window)});
+    if (isVisible() && !window.isVisible()) window.show();
+  }
+  surface_.ShowIn(std::move(views));
+}
+
+QPoint Overlay::WindowOffsetOf(const QWidget* window) const {
+  const std::vector<ScreenMapping::Output>& outputs = Mapping().outputs;
+  if (outputs.empty()) return {};
+  if (window == this) return Mapping().WindowOffset(outputs.front());
+  for (std::size_t i = 0; i < outputWindows_.size() && i + 1 < outputs.size(); ++i)
+    if (outputWindows_[i].get() == window) return Mapping().WindowOffset(outputs[i + 1]);
+  return {};
+}
+
+QWidget* Overlay::WindowShowing(QPoint surfacePixel) {
+  const std::vector<ScreenMapping::Output>& outputs = Mapping().outputs;
+  const ScreenMapping::Output* output = Mapping().OutputAt(surfacePixel);
+  if (!output) return this;
+  const std::size_t index = std::size_t(output - outputs.data());
+  if (index == 0 || index > outputWindows_.size()) return this;
+  return outputWindows_[index - 1].get();
+}
+
+void Overlay::CoverOutput(QWidget& window) {
+  if (QWindow* handle = window.windowHandle()) {
+    platform_.windows->KeepOutOfTaskbar(handle);
+    platform_.windows->CoverScreen(handle, [&window] { window.update(); });
+  }
+}
+
+void Overlay::PointerOnOutput(QWidget& window, QMouseEvent& event, Pointer kind) {
+  switch (kind) {
+    case Pointer::Press:
+      return Press(window, &event, 0);
+    case Pointer::DoubleClick:
+      return Press(window, &event, ssDouble);
+    case Pointer::Move:
+      Guarded([&] {
+        const QPoint p = ToSurface(window, &event);
+        FormMouseMove(ShiftStateOf(event.modifiers(), event.buttons()), p.x(), p.y());
+      });
+      return;
+    case Pointer::Release:
+      Guarded([&] {
+        const std::optional<TMouseButton> button = MouseButtonOf(event.button());
+        if (!button) return;
+        const QPoint p = ToSurface(window, &event);
+        FormMouseUp(*button, ShiftStateOf(event.modifiers(), event.buttons()), p.x(), p.y());
+      });
+      return;
+  }
 }
 
 void Overlay::FollowScreens(bool choose) {
@@ -126,7 +254,17 @@ void Overlay::FollowScreens(bool choose) {
   // Text takes its size from the monitor it is stamped on.
   canvas.PixelsPerInch = Mapping().PixelsPerInch();
   // Set outright: without a window manager a full-screen request does nothing.
-  setGeometry(Mapping().LogicalGeometry());
+  const std::vector<ScreenMapping::Output>& outputs = Mapping().outputs;
+  if (outputs.empty()) {
+    // Where the compositor places windows, full screen is on the window's own screen.
+    if (!platform_.windows->PlacesWindows())
+      if (QScreen* screen = ScreenOfCoveredArea(Mapping())) setScreen(screen);
+    setGeometry(Mapping().LogicalGeometry());
+  } else {
+    if (QScreen* screen = ScreenNamed(outputs.front().name)) setScreen(screen);
+    setGeometry(outputs.front().logical);
+  }
+  ArrangeOutputWindows();
   CoverScreen();
   surface_.Resize(screen_->Size());
   // Hidden, the showing repaints it all: touching a full screen of fresh memory twice costs.
@@ -244,7 +382,8 @@ void ToClipboard(const QImage& picture) {
 }  // namespace
 
 void Overlay::SaveRegionCapture(int X, int Y) {
-  potrina::SaveRegionCapture(state, *screen_, X, Y, ToClipboard);
+  NativeRegionScreen native(*screen_, Mapping());
+  potrina::SaveRegionCapture(state, native, X, Y, ToClipboard);
 }
 
 void Overlay::CopyFullScreen() {
@@ -294,7 +433,13 @@ void Overlay::SetCursor(TCursor cursor) {
 
 // Runs modally: the press that opened it goes on once it has closed.
 void Overlay::PopupMenu(int x, int y) {
-  popupMenu1_->exec(mapToGlobal(Mapping().WindowFromSurface(QRect(x, y, 1, 1)).topLeft()));
+  // On the output of the press: the menu belongs to that output's window, or the compositor would keep
+  // it on the overlay's.
+  QWidget* window = WindowShowing(QPoint(x, y));
+  if (!Mapping().outputs.empty() && popupMenu1_->winId() && popupMenu1_->windowHandle())
+    popupMenu1_->windowHandle()->setTransientParent(window->windowHandle());
+  popupMenu1_->exec(
+      window->mapToGlobal(Mapping().WindowFromSurface(QRect(x, y, 1, 1)).topLeft() - WindowOffsetOf(window)));
 }
 
 void Overlay::PopupMenu1Popup() {
@@ -437,11 +582,13 @@ void Overlay::keyPressEvent(QKeyEvent* event) {
   });
 }
 
-QPoint Overlay::ToSurface(const QMouseEvent* event) const {
-  const QPointF point = event->position();
+QPoint Overlay::ToSurface(const QWidget& window, const QMouseEvent* event) const {
+  // Held by a press, a window gets the pointer beyond its edge too: over the next output, in the same
+  // units, counted from its own corner.
+  const QPointF point = event->position() + QPointF(WindowOffsetOf(&window));
   // Scaled, Qt rounds the pointer to whole widget units; the display knows the exact pixel.
   const double scale = SurfaceScale();
-  if (scale != 1.0) {
+  if (scale != 1.0 && Mapping().outputs.empty()) {
     if (auto pixel = platform_.windows->PointerPixel(windowHandle(), event->timestamp(), point))
       return *pixel;
   }
@@ -474,6 +621,7 @@ void Overlay::CoverScreen() {
 
 void Overlay::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  for (const auto& window : outputWindows_) window->show();
   Guarded([this] {
     if (QWindow* window = windowHandle()) platform_.windows->KeepOutOfTaskbar(window);
     CoverScreen();
@@ -485,31 +633,32 @@ void Overlay::showEvent(QShowEvent* event) {
 
 void Overlay::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
+  for (const auto& window : outputWindows_) window->hide();
   // Hidden, the desktop's Alt drags belong to the window manager again.
   platform_.windows->ReleaseAltDrags();
 }
 
-void Overlay::Press(QMouseEvent* event, TShiftState extra) {
+void Overlay::Press(const QWidget& window, QMouseEvent* event, TShiftState extra) {
   Guarded([&] {
     const std::optional<TMouseButton> button = MouseButtonOf(event->button());
     if (!button) return;
-    const QPoint p = ToSurface(event);
+    const QPoint p = ToSurface(window, event);
     FormMouseDown(*button, ShiftStateOf(event->modifiers(), event->buttons()) | extra, p.x(), p.y());
   });
 }
 
 void Overlay::mousePressEvent(QMouseEvent* event) {
-  Press(event, 0);
+  Press(*this, event, 0);
 }
 
 // Qt reports the second press of a double click as its own event.
 void Overlay::mouseDoubleClickEvent(QMouseEvent* event) {
-  Press(event, ssDouble);
+  Press(*this, event, ssDouble);
 }
 
 void Overlay::mouseMoveEvent(QMouseEvent* event) {
   Guarded([&] {
-    const QPoint p = ToSurface(event);
+    const QPoint p = ToSurface(*this, event);
     FormMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
   });
 }
@@ -518,7 +667,7 @@ void Overlay::mouseReleaseEvent(QMouseEvent* event) {
   Guarded([&] {
     const std::optional<TMouseButton> button = MouseButtonOf(event->button());
     if (!button) return;
-    const QPoint p = ToSurface(event);
+    const QPoint p = ToSurface(*this, event);
     FormMouseUp(*button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
   });
 }

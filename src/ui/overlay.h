@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/canvas.h"
 #include "core/deferred_writes.h"
@@ -19,6 +20,7 @@
 namespace potrina {
 
 class OverlayMenu;
+class OutputWindow;
 
 // The window state the program speaks of: minimized while resident (or while a dialog of the overlay's
 // runs), maximized after a return. What the window manager shows for it is the toolkit's matter.
@@ -149,6 +151,19 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   // The covered area in its own pixels.
   QSize ScreenSize() const { return screen_->Size(); }
 
+  // Where each output has a window of its own (all of them covered on Wayland): what those windows ask.
+  enum class Pointer { Press, DoubleClick, Move, Release };
+  void PaintOutput(QWidget& window, const QRegion& region) { surface_.Present(window, region); }
+  void PointerOnOutput(QWidget& window, QMouseEvent& event, Pointer kind);
+  void KeyOnOutput(QKeyEvent& event) { keyPressEvent(&event); }
+  void CoverOutput(QWidget& window);
+  // The windows of the other outputs, in the order of the mapping's outputs after the first.
+  const std::vector<std::unique_ptr<OutputWindow>>& OutputWindows() const { return outputWindows_; }
+  // Where a window of ours lies in the covered area: its corner in the units of one window over it all.
+  QPoint WindowOffsetOf(const QWidget* window) const override;
+  // The window that shows a surface pixel: the overlay itself where it alone covers the area.
+  QWidget* WindowShowing(QPoint surfacePixel) override;
+
   // The block the overlay's menu and dialogs move and hide; forgotten by itself when it goes.
   void AttachEraserBlock(EraserBlock* block) { eraserBlock_ = block; }
   EraserBlock* eraserBlock() const { return eraserBlock_; }
@@ -172,10 +187,12 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
  private:
   void PopupMenu(int x, int y) override;
 
-  void Press(QMouseEvent* event, TShiftState extra);
+  void Press(const QWidget& window, QMouseEvent* event, TShiftState extra);
   // Not a step: what it replaces cannot be brought back.
   void RepaintFromBackground(const QRect& surfaceArea);
-  QPoint ToSurface(const QMouseEvent* event) const;
+  QPoint ToSurface(const QWidget& window, const QMouseEvent* event) const;
+  // A window on each output after the first, where the mapping names several; none otherwise.
+  void ArrangeOutputWindows();
 
   Platform& platform_;
   OverlayOwner* owner_;
@@ -183,6 +200,7 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   QPointer<EraserBlock> eraserBlock_;
   // Every grab goes through here, so it sees what was drawn just before.
   std::unique_ptr<Screen> screen_;
+  std::vector<std::unique_ptr<OutputWindow>> outputWindows_;
   Gestures gestures_{state, canvas, *this};
   void ReportFailedWrites();
   // The grab with `kept` drawn over it at its place on the desktop (device pixels).

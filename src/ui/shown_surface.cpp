@@ -11,7 +11,11 @@
 namespace potrina {
 
 ShownSurface::ShownSurface(QWidget& window, DirectPainting* painting, const ScreenMapping& mapping)
-    : window_(window), painting_(painting), mapping_(mapping) {}
+    : window_(window), painting_(painting), mapping_(mapping), views_{{&window, QPoint()}} {}
+
+void ShownSurface::ShowIn(std::vector<View> views) {
+  views_ = std::move(views);
+}
 
 void ShownSurface::DrawnBy(Canvas& canvas) {
   canvas.Observer = this;
@@ -107,7 +111,11 @@ void ShownSurface::Schedule(const QRect& area) {
   if (area.isEmpty()) return;
   const QRect windowArea = mapping_.WindowFromSurface(area);
   unpainted_ += windowArea;
-  window_.update(windowArea);
+  if (views_.size() == 1 && views_.front().offset.isNull()) return views_.front().window->update(windowArea);
+  for (const View& view : views_) {
+    const QRect own = windowArea.translated(-view.offset) & view.window->rect();
+    if (!own.isEmpty()) view.window->update(own);
+  }
 }
 
 void ShownSurface::Uncovered(const QRect& windowArea) {
@@ -115,23 +123,38 @@ void ShownSurface::Uncovered(const QRect& windowArea) {
 }
 
 void ShownSurface::Flush() {
-  if (window_.isVisible() && !unpainted_.isEmpty()) window_.repaint(unpainted_);
-}
-
-void ShownSurface::Present(const QRegion& windowRegion) {
-  unpainted_ -= windowRegion;
-  if (painting_) {
-    for (const QRect& area : windowRegion)
-      painting_->Show(window_.windowHandle(), picture_, mapping_.SurfaceFromWindow(area));
+  if (views_.size() == 1 && views_.front().offset.isNull()) {
+    if (window_.isVisible() && !unpainted_.isEmpty()) window_.repaint(unpainted_);
     return;
   }
-  QPainter painter(&window_);
+  for (const View& view : views_) {
+    if (!view.window->isVisible()) continue;
+    const QRegion own = unpainted_.translated(-view.offset) & view.window->rect();
+    if (!own.isEmpty()) view.window->repaint(own);
+  }
+}
+
+void ShownSurface::Present(QWidget& window, const QRegion& windowRegion) {
+  QPoint offset;
+  for (const View& view : views_)
+    if (view.window == &window) offset = view.offset;
+  unpainted_ -= windowRegion.translated(offset);
+  if (painting_) {
+    for (const QRect& area : windowRegion)
+      painting_->Show(window.windowHandle(), picture_, mapping_.SurfaceFromWindow(area));
+    return;
+  }
+  QPainter painter(&window);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
+  // A monitor of a smaller scale than the picture's shows it reduced: at a whole ratio each of its pixels
+  // is the mean of those it covers, so a picture enlarged from its own pixels comes back exact.
+  if (!mapping_.outputs.empty() && window.devicePixelRatioF() != mapping_.scale)
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const double scale = mapping_.scale;
   for (const QRect& area : windowRegion) {
     const QRectF target(area);
-    const QRectF source(target.x() * scale, target.y() * scale, target.width() * scale,
-                        target.height() * scale);
+    const QRectF source((target.x() + offset.x()) * scale, (target.y() + offset.y()) * scale,
+                        target.width() * scale, target.height() * scale);
     // Outside the picture (before it covers the screen) the window shows its plain colour.
     if (!picture_.rect().contains(source.toAlignedRect())) painter.fillRect(target, ToQColor(clBtnFace));
     painter.drawImage(target, picture_, source);

@@ -3,11 +3,12 @@
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <vector>
 
 #include "core/canvas.h"
+#include "core/screen_mapping.h"
 #include "core/surface_history.h"
 #include "platform/direct_painting.h"
-#include "core/screen_mapping.h"
 
 class QWidget;
 
@@ -40,12 +41,24 @@ class ShownSurface : private CanvasObserver {
   // the picture is still the background.
   void DrawBackground(const QImage& background);
 
+  // A window that shows a part of the picture (one output of several): where its corner lies in the
+  // units of a window over the whole picture. The window given at construction is one, at the origin,
+  // until told otherwise.
+  struct View {
+    QWidget* window = nullptr;
+    QPoint offset;
+  };
+  void ShowIn(std::vector<View> views);
+  const std::vector<View>& Views() const { return views_; }
+
   // The window must paint this area of its own units again, and will be told so (a menu that closed).
+  // Units of a window over the whole picture.
   void Uncovered(const QRect& windowArea);
   // Everything drawn but not painted yet goes to the display now, so that a grab sees it.
   void Flush();
-  // The window's paint event: the region, in its units, to the display.
-  void Present(const QRegion& windowRegion);
+  // A window's paint event: the region, in its units, to the display.
+  void Present(const QRegion& windowRegion) { Present(window_, windowRegion); }
+  void Present(QWidget& view, const QRegion& windowRegion);
 
   // The window must not let the toolkit paint: the display shows the picture itself.
   bool PaintsOnScreen() const { return painting_ != nullptr; }
@@ -84,8 +97,9 @@ class ShownSurface : private CanvasObserver {
   QWidget& window_;
   DirectPainting* painting_;
   const ScreenMapping& mapping_;
+  std::vector<View> views_;
   QImage picture_;
-  // What the window has yet to paint, in its units.
+  // What the windows have yet to paint, in the units of a window over the whole picture.
   QRegion unpainted_;
   bool showsBackground_ = false;
   SurfaceHistory history_;

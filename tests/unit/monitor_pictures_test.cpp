@@ -17,7 +17,8 @@ QImage Filled(QSize size, QRgb colour) {
 QImage Pattern(QSize size) {
   QImage picture(size, QImage::Format_RGB32);
   for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x) picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x + 3 * y) & 0xFF));
+    for (int x = 0; x < size.width(); ++x)
+      picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x + 3 * y) & 0xFF));
   return picture;
 }
 
@@ -25,7 +26,8 @@ QImage Pattern(QSize size) {
 TEST(JoinMonitorPictures, EachMonitorInItsPlaceAndBlackWhereNoneShows) {
   const QRect left(0, 0, 200, 100), right(200, 30, 120, 60);
   const QImage leftPicture = Pattern(left.size());
-  const std::vector<MonitorPicture> monitors{{left, leftPicture}, {right, Filled(right.size(), qRgb(9, 8, 7))}};
+  const std::vector<MonitorPicture> monitors{{left, leftPicture},
+                                             {right, Filled(right.size(), qRgb(9, 8, 7))}};
   const struct {
     const char* name;
     QRect wanted;
@@ -59,6 +61,17 @@ TEST(JoinMonitorPictures, APictureOfAnotherSizeIsScaledOntoItsMonitor) {
   EXPECT_EQ(joined.pixel(0, 0), qRgb(200, 0, 0));
   EXPECT_EQ(joined.pixel(60, 20), qRgb(200, 0, 0));
   EXPECT_EQ(qBlue(joined.pixel(99, 49)), 200) << "the corner is not where the picture's corner is";
+}
+
+// A monitor of a smaller scale beside a larger one: each of its pixels repeated, none blended with its
+// neighbour, so that the monitor shows them again exactly.
+TEST(JoinMonitorPictures, AWholeEnlargementRepeatsEachPixel) {
+  const QRect monitor(10, 0, 80, 60);
+  const QImage own = Pattern(QSize(40, 30));
+  const QImage joined = JoinMonitorPictures(QRect(0, 0, 100, 60), {{monitor, own}});
+  for (int y = 0; y < 60; ++y)
+    for (int x = 10; x < 90; ++x)
+      ASSERT_EQ(joined.pixel(x, y), own.pixel((x - 10) / 2, y / 2)) << x << "," << y;
 }
 
 }  // namespace

@@ -87,5 +87,48 @@ TEST(ScreenMapping, TextIsSizedInTheCoveredMonitorsPixels) {
   }
 }
 
+// Outputs of scales 1 and 2 covered by a window each, the second one right of, left of and above the
+// first: at the larger scale, each output's place in the surface is its layout place doubled, the two
+// never overlap, and every surface pixel belongs to the output whose window shows it.
+TEST(ScreenMapping, OutputsOfDifferentScalesTileTheSurface) {
+  const struct {
+    const char* name;
+    QRect first, second;  // logical, in the layout
+  } cases[] = {
+      {"right", QRect(0, 0, 1280, 800), QRect(1280, 0, 640, 400)},
+      {"left", QRect(640, 0, 1280, 800), QRect(0, 0, 640, 400)},
+      {"above", QRect(0, 400, 1280, 800), QRect(0, 0, 640, 400)},
+      {"left of the origin", QRect(0, 0, 1280, 800), QRect(-640, 100, 640, 400)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenMapping m;
+    const QRect layout = c.first | c.second;
+    m.scale = 2.0;
+    m.origin = layout.topLeft();
+    m.size = layout.size() * 2;
+    m.desktop = m.DeviceGeometry();
+    m.outputs = {{"first", c.first, 1.0}, {"second", c.second, 2.0}};
+    const QRect first = m.SurfaceFromLayout(c.first), second = m.SurfaceFromLayout(c.second);
+    EXPECT_EQ(first, QRect((c.first.topLeft() - layout.topLeft()) * 2, c.first.size() * 2));
+    EXPECT_EQ(second, QRect((c.second.topLeft() - layout.topLeft()) * 2, c.second.size() * 2));
+    EXPECT_FALSE(first.intersects(second));
+    EXPECT_TRUE(QRect(QPoint(), m.size).contains(first | second));
+    for (const QPoint corner :
+         {first.topLeft(), first.bottomRight(), second.topLeft(), second.bottomRight()}) {
+      const ScreenMapping::Output* output = m.OutputAt(corner);
+      ASSERT_NE(output, nullptr);
+      EXPECT_EQ(output->name, first.contains(corner) ? "first" : "second");
+      // A point of the output's own window, plus its corner, covers the surface's point.
+      const QPoint inWindow =
+          m.WindowFromSurface(QRect(corner, QSize(1, 1))).topLeft() - m.WindowOffset(*output);
+      EXPECT_TRUE(
+          m.SurfaceFromWindow(QRect(inWindow + m.WindowOffset(*output), QSize(1, 1))).contains(corner));
+      EXPECT_TRUE(QRect(QPoint(), output->logical.size()).contains(inWindow));
+    }
+    EXPECT_EQ(m.OutputAt(QPoint(-1, -1)), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace potrina

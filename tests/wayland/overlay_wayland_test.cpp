@@ -12,6 +12,7 @@
 
 #include <linux/input-event-codes.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -65,15 +66,16 @@ class OnWayland : public ::testing::Test {
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
   }
 
-  // A drag of the virtual pointer with the button, through the points, a modifier held when given.
+  // A drag of the virtual pointer with the button, through the points, a modifier held when given; the
+  // points in the layout's units where it is given, else in the pixels of the one output.
   void Drag(VirtualPointer& pointer, unsigned button, const std::vector<QPoint>& path,
-            const char* modifier = nullptr) {
+            const char* modifier = nullptr, QSize layout = {}) {
     QProcess held;
     if (modifier) {
       held.start("wtype", {"-M", modifier, "-s", "2500", "-m", modifier});
       std::this_thread::sleep_for(std::chrono::milliseconds(600));
     }
-    const QSize output = Screen().size();
+    const QSize output = layout.isValid() ? layout : Screen().size();
     pointer.MoveTo(path.front(), output);
     pointer.Press(button);
     for (const QPoint& p : path) {
@@ -409,21 +411,425 @@ TEST_F(OnWayland, AltDragsTheCompositorTakesNeverReachTheProgram) {
   EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
 }
 
-// Two outputs, all monitors chosen: a Wayland window covers one output, so the overlay covers the
-// primary one alone, and Ctrl+S saves that output, not a picture wider than the window.
-TEST_F(OnWayland, TwoOutputsAllMonitorsCoverThePrimaryOutput) {
-  const QSize primary(1280, 800);  // tests/CMakeLists.txt: the first output's size
-  ASSERT_GT(Screen().width(), primary.width()) << "one output only";
-  const QImage desktop = DesktopPicture(primary);
-  const QString file = folder_.filePath(QStringLiteral("background.png"));
-  ASSERT_TRUE(desktop.save(file));
-  ASSERT_EQ(RunTool("swaymsg", {"output", "HEADLESS-1", "bg", file, "stretch"}), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Screen().copy(QRect(QPoint(), primary)) == desktop; }));
+// An output as the compositor lays it out: logical place in the layout, and its scale.
+struct OutputPlace {
+  QString name;
+  QRect logical;
+  int scale = 1;
+  QPoint Native(QPoint layout) const { return (layout - logical.topLeft()) * scale; }
+};
+
+// Two outputs of different scales (tests/CMakeLists.txt), all monitors covered: one drawing across both.
+class OnTwoOutputs : public OnWayland {
+ protected:
+  static std::vector<OutputPlace> Outputs() {
+    QProcess query;
+    query.start("swaymsg", {"-t", "get_outputs", "-r"});
+    query.waitForFinished(5000);
+    std::vector<OutputPlace> outputs;
+    for (const QJsonValue& value : QJsonDocument::fromJson(query.readAllStandardOutput()).array()) {
+      const QJsonObject output = value.toObject();
+      if (!output.value("active").toBool()) continue;
+      const QJsonObject rect = output.value("rect").toObject();
+      outputs.push_back({output.value("name").toString(),
+                         QRect(rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
+                               rect.value("height").toInt()),
+                         int(output.value("scale").toDouble())});
+    }
+    std::sort(outputs.begin(), outputs.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    return outputs;
+  }
+  // What one output shows, in its own pixels.
+  QImage OutputScreen(const QString& name) const {
+    const QString file = folder_.filePath(QStringLiteral("output.ppm"));
+    if (RunTool("grim", {"-o", name, "-t", "ppm", file}) != 0) return {};
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+  }
+  bool ShowBackgroundOn(const QString& name, const QImage& picture) {
+    const QString file = folder_.filePath(QStringLiteral("background-%1.png").arg(++backgrounds_));
+    if (!picture.save(file)) return false;
+    if (RunTool("swaymsg", {"output", name, "bg", file, "stretch"}) != 0) return false;
+    return WaitUntil([&] { return OutputScreen(name) == picture; });
+  }
+  void ShowPlainBackgrounds() {
+    for (const char* name : {"HEADLESS-1", "HEADLESS-2"})
+      ASSERT_EQ(RunTool("swaymsg", {"output", name, "bg", "#204060", "solid_color"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  }
+  // The program's full-screen windows the compositor shows, by output; the focused one's output.
+  static QStringList OverlayOutputs(QString* focused = nullptr) {
+    QProcess tree;
+    tree.start("swaymsg", {"-t", "get_tree", "-r"});
+    tree.waitForFinished(5000);
+    QStringList outputs;
+    const std::function<void(const QJsonObject&, const QString&)> walk = [&](const QJsonObject& node,
+                                                                             QString output) {
+      if (node.value("type").toString() == "output") output = node.value("name").toString();
+      if (node.value("name").toString() == QStringLiteral("ポトリナ") &&
+          node.value("fullscreen_mode").toInt() == 1 && node.value("visible").toBool()) {
+        outputs << output;
+        if (focused && node.value("focused").toBool()) *focused = output;
+      }
+      for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node.value(children).toArray()) walk(child.toObject(), output);
+    };
+    walk(QJsonDocument::fromJson(tree.readAllStandardOutput()).object(), {});
+    outputs.sort();
+    return outputs;
+  }
+  static QString TreeText() {
+    QProcess tree;
+    tree.start("swaymsg", {"-t", "get_tree", "-r"});
+    tree.waitForFinished(5000);
+    QString text;
+    const std::function<void(const QJsonObject&, QString)> walk = [&](const QJsonObject& node,
+                                                                      QString output) {
+      if (node.value("type").toString() == "output") output = node.value("name").toString();
+      if (node.value("pid").toInteger() > 0)
+        text += QStringLiteral("\n%1 %2 fs=%3 focused=%4 visible=%5 on %6")
+                    .arg(node.value("name").toString())
+                    .arg(node.value("type").toString())
+                    .arg(node.value("fullscreen_mode").toInt())
+                    .arg(node.value("focused").toBool())
+                    .arg(node.value("visible").toBool())
+                    .arg(output);
+      for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node.value(children).toArray()) walk(child.toObject(), output);
+    };
+    walk(QJsonDocument::fromJson(tree.readAllStandardOutput()).object(), {});
+    return text;
+  }
+  // The output of the program's window that is not full screen (a dialog or box), once it has the keys;
+  // empty before.
+  static QString BoxOutput(qint64 pid) {
+    QProcess tree;
+    tree.start("swaymsg", {"-t", "get_tree", "-r"});
+    tree.waitForFinished(5000);
+    QString found;
+    const std::function<void(const QJsonObject&, QString)> walk = [&](const QJsonObject& node,
+                                                                      QString output) {
+      if (node.value("type").toString() == "output") output = node.value("name").toString();
+      if (node.value("pid").toInteger() == pid && node.value("fullscreen_mode").toInt() == 0 &&
+          node.value("type").toString().endsWith("con") && node.value("focused").toBool())
+        found = output;
+      for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node.value(children).toArray()) walk(child.toObject(), output);
+    };
+    walk(QJsonDocument::fromJson(tree.readAllStandardOutput()).object(), {});
+    return found;
+  }
+  // The layout as one picture at the largest scale: each output's pixels repeated to it, black where
+  // no output lies.
+  static QImage Joined(const std::vector<OutputPlace>& outputs, const std::vector<QImage>& shown) {
+    QRect layout;
+    int scale = 1;
+    for (const OutputPlace& output : outputs) {
+      layout |= output.logical;
+      scale = std::max(scale, output.scale);
+    }
+    QImage joined(layout.size() * scale, QImage::Format_RGB32);
+    joined.fill(Qt::black);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+      const int k = scale / outputs[i].scale;
+      const QPoint at = (outputs[i].logical.topLeft() - layout.topLeft()) * scale;
+      for (int y = 0; y < shown[i].height() * k; ++y)
+        for (int x = 0; x < shown[i].width() * k; ++x)
+          joined.setPixel(at + QPoint(x, y), shown[i].pixel(x / k, y / k));
+    }
+    return joined;
+  }
+  static QSize LayoutSize(const std::vector<OutputPlace>& outputs) {
+    QRect layout;
+    for (const OutputPlace& output : outputs) layout |= output.logical;
+    return layout.size();
+  }
+  // Where the layout point lies on its output, and that output's picture now.
+  QRgb ShownAt(const std::vector<OutputPlace>& outputs, QPoint layout) const {
+    for (const OutputPlace& output : outputs)
+      if (output.logical.contains(layout)) return OutputScreen(output.name).pixel(output.Native(layout));
+    return 0;
+  }
+  // Every pixel of the row through the layout's points from `from` to `to` (same y), on both outputs,
+  // as `expected` gives it for each output.
+  bool RowIs(const std::vector<OutputPlace>& outputs, QPoint from, QPoint to,
+             const std::function<QRgb(std::size_t, QPoint)>& expected, QString* where) const {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+      const QImage shown = OutputScreen(outputs[i].name);
+      for (int x = from.x() * outputs[i].scale; x < to.x() * outputs[i].scale; ++x) {
+        const QPoint layout(x / outputs[i].scale, from.y());
+        if (!outputs[i].logical.contains(layout)) continue;
+        const QPoint native(x - outputs[i].logical.x() * outputs[i].scale, outputs[i].Native(layout).y());
+        if (shown.pixel(native) != expected(i, native)) {
+          *where = QStringLiteral("%1 at %2,%3: %4 for %5")
+                       .arg(outputs[i].name)
+                       .arg(native.x())
+                       .arg(native.y())
+                       .arg(shown.pixel(native), 8, 16)
+                       .arg(expected(i, native), 8, 16);
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+};
+
+TEST_F(OnTwoOutputs, AllMonitorsAreOneDrawingAcrossOutputsOfDifferentScales) {
+  const std::vector<OutputPlace> outputs = Outputs();
+  ASSERT_EQ(outputs.size(), 2u);
+  ASSERT_NE(outputs[0].scale, outputs[1].scale) << "the outputs have the same scale";
+  std::vector<QImage> desktops;
+  for (const OutputPlace& output : outputs) {
+    desktops.push_back(DesktopPicture(output.logical.size() * output.scale));
+    if (&output == &outputs[1]) desktops.back() = desktops.back().mirrored(true, false);
+    ASSERT_TRUE(ShowBackgroundOn(output.name, desktops.back())) << output.name.toStdString();
+  }
+  Program program({}, "[Form]\nMonitor=All\n[Mode]\nFileType=0\n[Pen]\nPenColor=clBlue\nMode=0\nWidth=5\n");
+  ASSERT_TRUE(WaitUntil([] {
+    return OverlayOutputs() == QStringList{"HEADLESS-1", "HEADLESS-2"};
+  })) << OverlayOutputs().join(' ').toStdString()
+      << program.ErrorOutput().toStdString();
+
+  // Each output shows its own part of the frozen desktop in its own pixels.
+  ShowPlainBackgrounds();
+  for (std::size_t i = 0; i < outputs.size(); ++i)
+    EXPECT_TRUE(OutputScreen(outputs[i].name) == desktops[i])
+        << outputs[i].name.toStdString() << " is not frozen";
+  // Ctrl+S: the whole layout at the larger scale.
+  const QImage joined = Joined(outputs, desktops);
+  const QImage saved = SavedByCtrlS(program);
+  EXPECT_EQ(saved.size(), joined.size());
+  EXPECT_TRUE(saved == joined) << "Ctrl+S is not the joined desktop";
+
+  // A stroke from one output into the other: unbroken on both sides of the seam.
+  VirtualPointer pointer;
+  ASSERT_TRUE(pointer.ok());
+  const QSize layout = LayoutSize(outputs);
+  const OutputPlace& left = outputs[0].logical.x() < outputs[1].logical.x() ? outputs[0] : outputs[1];
+  const int seam = left.logical.right() + 1;
+  const int y = 200;
+  std::vector<QPoint> path;
+  for (int x = seam - 200; x <= seam + 200; x += 40) path.emplace_back(x, y);
+  // The pointer new on the seat, its first press goes to no window: over the overlay first.
+  pointer.MoveTo(path.front() - QPoint(20, 20), layout);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Drag(pointer, BTN_LEFT, path, nullptr, layout);
+  constexpr QRgb kBlue = 0xFF0000FF;
+  const auto blue = [](std::size_t, QPoint) { return kBlue; };
+  const auto desktop = [&](std::size_t i, QPoint native) { return desktops[i].pixel(native); };
+  // Headless sway leaves an output as it last drew it until something there changes (its cursor left it
+  // mid-drag): the pointer passes over each, away from the stroke, as a hand would.
+  const auto settled = [&] {
+    pointer.MoveTo({seam - 250, y + 100}, layout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pointer.MoveTo({seam + 250, y + 100}, layout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  };
+  const auto rowIs = [&](const std::function<QRgb(std::size_t, QPoint)>& expected, QString* where) {
+    return WaitUntil([&] {
+      settled();
+      return RowIs(outputs, {seam - 150, y}, {seam + 150, y}, expected, where);
+    });
+  };
+  QString where;
+  EXPECT_TRUE(rowIs(blue, &where)) << "the stroke is broken: " << where.toStdString();
+
+  // Ctrl+Z takes it back on both outputs, Ctrl+Y brings it back, with the keys on either output.
+  const struct {
+    const char* key;
+    const OutputPlace& focus;
+    std::function<QRgb(std::size_t, QPoint)> expected;
+  } keys[] = {{"z", outputs[1], desktop}, {"y", outputs[0], blue}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.key);
+    ASSERT_EQ(RunTool("swaymsg", {"focus", "output", k.focus.name}), 0);
+    QString focused;
+    ASSERT_TRUE(WaitUntil([&] {
+      OverlayOutputs(&focused);
+      return focused == k.focus.name;
+    })) << "the keys are on "
+        << focused.toStdString();
+    ASSERT_EQ(RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", k.key, "-m", "ctrl"}), 0);
+    EXPECT_TRUE(rowIs(k.expected, &where))
+        << "Ctrl+" << k.key << " on " << focused.toStdString() << ": " << where.toStdString();
+  }
+
+  // An Alt+right selection across the seam is that part of the layout, at the larger scale; one inside
+  // an output of the smaller scale is its own pixels.
+  const OutputPlace& small = outputs[0].scale < outputs[1].scale ? outputs[0] : outputs[1];
+  const int big = std::max(outputs[0].scale, outputs[1].scale);
+  const QImage whole = Joined(outputs, {OutputScreen(outputs[0].name), OutputScreen(outputs[1].name)});
+  Drag(pointer, BTN_RIGHT, {{seam - 100, 300}, {seam, 320}, {seam + 100, 340}}, "alt", layout);
+  const QString capture = QDir(program.folder()).filePath(QStringLiteral("Capture1.bmp"));
+  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(capture); })) << program.ErrorOutput().toStdString();
+  EXPECT_TRUE(QImage(capture).convertToFormat(QImage::Format_RGB32) ==
+              whole.copy(QRect(QPoint(seam - 100, 300) * big, QSize(200, 40) * big)))
+      << "the selection across the seam is not the joined layout";
+  const QPoint corner = small.logical.topLeft() + QPoint(20, 20);
+  Drag(pointer, BTN_RIGHT, {corner, corner + QPoint(30, 20), corner + QPoint(60, 40)}, "alt", layout);
+  const QString inside = QDir(program.folder()).filePath(QStringLiteral("Capture2.bmp"));
+  ASSERT_TRUE(WaitUntil([&] { return QFile::exists(inside); })) << program.ErrorOutput().toStdString();
+  const std::size_t smallIndex = &small == &outputs[0] ? 0 : 1;
+  EXPECT_TRUE(QImage(inside).convertToFormat(QImage::Format_RGB32) ==
+              desktops[smallIndex].copy(QRect(small.Native(corner), QSize(60, 40) * small.scale)))
+      << "the selection inside " << small.name.toStdString() << " is not its own pixels";
+
+  // The eraser block, from the menu to the pointer on one output, dragged along the stroke into the
+  // other: the desktop again on both.
+  const QPoint menuAt(seam - 190, y - 5);
+  const OutputPlace& menuOutput = outputs[0].logical.contains(menuAt) ? outputs[0] : outputs[1];
+  const QRect menuArea(menuOutput.Native(menuAt + QPoint(10, 10)), QSize(60, 60) * menuOutput.scale);
+  const QImage beforeMenu = OutputScreen(menuOutput.name).copy(menuArea);
+  pointer.MoveTo(menuAt, layout);
+  pointer.Press(BTN_RIGHT);
+  pointer.Release(BTN_RIGHT);
+  ASSERT_TRUE(WaitUntil([&] { return OutputScreen(menuOutput.name).copy(menuArea) != beforeMenu; }))
+      << "no menu on " << menuOutput.name.toStdString();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(
+      RunTool("wtype", {"-s", "200", "-k", "Down", "-k", "Down", "-k", "Down", "-k", "Down", "-k", "Return"}),
+      0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  std::vector<QPoint> along;
+  for (int x = seam - 185; x <= seam + 190; x += 15) along.emplace_back(x, y);
+  Drag(pointer, BTN_LEFT, along, nullptr, layout);
+  EXPECT_TRUE(rowIs(desktop, &where)) << "the block left the stroke at " << where.toStdString();
+
+  // A stroke across again; "初期画面にする" (third from the menu's foot) takes every annotation away on
+  // both outputs, and Ctrl+Z gives it back.
+  Drag(pointer, BTN_LEFT, path, nullptr, layout);
+  ASSERT_TRUE(rowIs(blue, &where)) << "the stroke is broken: " << where.toStdString();
+  pointer.MoveTo({seam - 100, 500}, layout);
+  pointer.Press(BTN_RIGHT);
+  pointer.Release(BTN_RIGHT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_EQ(RunTool("wtype", {"-s", "200", "-k", "Up", "-k", "Up", "-k", "Up", "-k", "Return"}), 0);
+  EXPECT_TRUE(rowIs(desktop, &where)) << "the initial screen left the stroke at " << where.toStdString();
+  ASSERT_EQ(RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", "z", "-m", "ctrl"}), 0);
+  EXPECT_TRUE(rowIs(blue, &where)) << "Ctrl+Z did not take the initial screen back: " << where.toStdString();
+
+  // Ctrl+Tab's dialog opens on the output that has the keys, and the overlay comes back on both.
+  for (const OutputPlace& output : outputs) {
+    SCOPED_TRACE(output.name.toStdString());
+    ASSERT_EQ(RunTool("swaymsg", {"focus", "output", output.name}), 0);
+    ASSERT_EQ(RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", "Tab", "-m", "ctrl"}), 0);
+    QString dialogOn;
+    EXPECT_TRUE(WaitUntil([&] { return !(dialogOn = BoxOutput(program.process().processId())).isEmpty(); }))
+        << "no text dialog";
+    EXPECT_EQ(dialogOn.toStdString(), output.name.toStdString());
+    ASSERT_EQ(RunTool("wtype", {"-s", "300", "-k", "Return"}), 0);
+    EXPECT_TRUE(WaitUntil([] {
+      return OverlayOutputs() == QStringList{"HEADLESS-1", "HEADLESS-2"};
+    })) << OverlayOutputs().join(' ').toStdString()
+        << " dialog on " << BoxOutput(program.process().processId()).toStdString()
+        << TreeText().toStdString();
+  }
+  EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
+}
+
+// The pointer's monitor is the output the compositor has focused, wherever it lies: the overlay goes
+// there with the keys (Ctrl+S saves that output), and the pointer draws on it.
+TEST_F(OnTwoOutputs, ThePointersMonitorIsTheFocusedOutput) {
+  const std::vector<OutputPlace> outputs = Outputs();
+  ASSERT_EQ(outputs.size(), 2u);
+  std::vector<QImage> desktops;
+  for (const OutputPlace& output : outputs) {
+    desktops.push_back(DesktopPicture(output.logical.size() * output.scale));
+    if (&output == &outputs[1]) desktops.back() = desktops.back().mirrored(true, false);
+    ASSERT_TRUE(ShowBackgroundOn(output.name, desktops.back())) << output.name.toStdString();
+  }
+  VirtualPointer pointer;
+  ASSERT_TRUE(pointer.ok());
+  const QSize layout = LayoutSize(outputs);
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const OutputPlace& output = outputs[i];
+    SCOPED_TRACE(output.name.toStdString());
+    pointer.MoveTo(output.logical.center(), layout);
+    ASSERT_EQ(RunTool("swaymsg", {"focus", "output", output.name}), 0);
+    Program program({},
+                    "[Form]\nMonitor=Pointer\n[Mode]\nFileType=0\n[Pen]\nPenColor=clBlue\nMode=0\nWidth=5\n");
+    QString focused;
+    ASSERT_TRUE(WaitUntil([&] {
+      return OverlayOutputs(&focused) == QStringList{output.name} && focused == output.name;
+    })) << "the overlay is on "
+        << OverlayOutputs().join(' ').toStdString() << ", the keys on " << focused.toStdString()
+        << program.ErrorOutput().toStdString();
+    // A headless compositor draws its pointer into its frames, the grab's too.
+    const auto withoutPointer = [&](QImage picture) {
+      const QPoint at = output.Native(output.logical.center());
+      QPainter(&picture).fillRect(QRect(at - QPoint(8, 8) * output.scale, QSize(48, 48) * output.scale),
+                                  Qt::black);
+      return picture;
+    };
+    const QImage saved = SavedByCtrlS(program);
+    EXPECT_TRUE(withoutPointer(saved) == withoutPointer(desktops[i]))
+        << "Ctrl+S did not save " << output.name.toStdString() << " but a picture of " << saved.width() << "x"
+        << saved.height();
+    const QPoint from = output.logical.topLeft() + QPoint(100, 100);
+    Drag(pointer, BTN_LEFT, {from, from + QPoint(50, 0), from + QPoint(100, 0)}, nullptr, layout);
+    pointer.MoveTo(output.logical.center(), layout);
+    EXPECT_TRUE(WaitUntil([&] {
+      return OutputScreen(output.name).pixel(output.Native(from + QPoint(50, 0))) == 0xFF0000FF;
+    })) << "the stroke is not on "
+        << output.name.toStdString();
+  }
+}
+
+// An output that comes while the program waits resident (a projector plugged in) is covered at the
+// return, as every output of the moment is. (sway 1.7 removes no headless output.)
+TEST_F(OnTwoOutputs, AnOutputThatCameWhileResidentIsCoveredAtTheReturn) {
   Program program({}, "[Form]\nMonitor=All\n[Mode]\nFileType=0\n");
-  ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
-  ShowPlainBackground();
-  EXPECT_TRUE(Screen().copy(QRect(QPoint(), primary)) == desktop) << "the overlay does not show the output";
-  EXPECT_TRUE(SavedByCtrlS(program) == desktop) << program.ErrorOutput().toStdString();
+  ASSERT_TRUE(WaitUntil([] {
+    return OverlayOutputs() == QStringList{"HEADLESS-1", "HEADLESS-2"};
+  })) << OverlayOutputs().join(' ').toStdString()
+      << program.ErrorOutput().toStdString();
+  ASSERT_EQ(Toggle(), 0);
+  ASSERT_TRUE(WaitUntil([] { return OverlayOutputs().isEmpty(); })) << "the overlay stayed";
+
+  ASSERT_EQ(RunTool("swaymsg", {"create_output"}), 0);
+  std::vector<OutputPlace> outputs;
+  ASSERT_TRUE(WaitUntil([&] { return (outputs = Outputs()).size() == 3; }));
+  ASSERT_EQ(RunTool("swaymsg", {"output", outputs[2].name, "mode", "800x600"}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return (outputs = Outputs())[2].logical.size() == QSize(800, 600); }));
+  std::vector<QImage> desktops;
+  for (const OutputPlace& output : outputs) {
+    desktops.push_back(DesktopPicture(output.logical.size() * output.scale));
+    if (&output != &outputs[0]) desktops.back() = desktops.back().mirrored(true, &output == &outputs[2]);
+    ASSERT_TRUE(ShowBackgroundOn(output.name, desktops.back())) << output.name.toStdString();
+  }
+  ASSERT_EQ(Toggle(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return OverlayOutputs().size() == 3; }))
+      << OverlayOutputs().join(' ').toStdString() << program.ErrorOutput().toStdString();
+  for (const char* name : {"HEADLESS-1", "HEADLESS-2", "HEADLESS-3"})
+    ASSERT_EQ(RunTool("swaymsg", {"output", name, "bg", "#204060", "solid_color"}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  for (std::size_t i = 0; i < outputs.size(); ++i)
+    EXPECT_TRUE(OutputScreen(outputs[i].name) == desktops[i])
+        << outputs[i].name.toStdString() << " is not frozen";
+  EXPECT_TRUE(SavedByCtrlS(program) == Joined(outputs, desktops)) << program.ErrorOutput().toStdString();
+}
+
+// Outputs of one size and scale, side by side: all monitors are a window on each, and Ctrl+S saves the
+// whole layout, black where no output lies.
+TEST_F(OnTwoOutputs, EveryOutputIsCoveredAndSavedAsOneLayout) {
+  const std::vector<OutputPlace> outputs = Outputs();
+  ASSERT_EQ(outputs.size(), 2u);
+  std::vector<QImage> desktops;
+  for (const OutputPlace& output : outputs) {
+    desktops.push_back(DesktopPicture(output.logical.size() * output.scale));
+    if (&output == &outputs[1]) desktops.back() = desktops.back().mirrored(true, true);
+    ASSERT_TRUE(ShowBackgroundOn(output.name, desktops.back())) << output.name.toStdString();
+  }
+  Program program({}, "[Form]\nMonitor=All\n[Mode]\nFileType=0\n");
+  ASSERT_TRUE(WaitUntil([] {
+    return OverlayOutputs() == QStringList{"HEADLESS-1", "HEADLESS-2"};
+  })) << OverlayOutputs().join(' ').toStdString()
+      << program.ErrorOutput().toStdString();
+  ShowPlainBackgrounds();
+  for (std::size_t i = 0; i < outputs.size(); ++i)
+    EXPECT_TRUE(OutputScreen(outputs[i].name) == desktops[i])
+        << outputs[i].name.toStdString() << " is not frozen";
+  EXPECT_TRUE(SavedByCtrlS(program) == Joined(outputs, desktops)) << program.ErrorOutput().toStdString();
 }
 
 // A box opened over the full-screen overlay is seen and has the keys, whatever the overlay did before (the
@@ -452,17 +858,23 @@ TEST_F(OnWayland, ABoxOverTheOverlayIsInFrontAndEnterAnswersIt) {
     ASSERT_TRUE(WaitForOverlay()) << program.ErrorOutput().toStdString();
     if (c.textDialogFirst) {
       ASSERT_EQ(RunTool("wtype", {"-s", "300", "-M", "ctrl", "-k", "Tab", "-m", "ctrl"}), 0);
-      ASSERT_TRUE(WaitUntil([&] { return !BoxNode(program.process().processId()).isEmpty(); })) << "no text dialog";
+      ASSERT_TRUE(WaitUntil([&] { return !BoxNode(program.process().processId()).isEmpty(); }))
+          << "no text dialog";
       ASSERT_EQ(RunTool("wtype", {"-s", "200", "-k", "Return"}), 0);
-      ASSERT_TRUE(WaitUntil([&] { return BoxNode(program.process().processId()).isEmpty() && OverlayShown(); }));
+      ASSERT_TRUE(
+          WaitUntil([&] { return BoxNode(program.process().processId()).isEmpty() && OverlayShown(); }));
     }
     pointer.MoveTo({640, 400}, output);
     pointer.Press(BTN_RIGHT);
     pointer.Release(BTN_RIGHT);
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     QStringList keys{"-s", "200"};
-    for (int i = 0; i < c.upsToItem; ++i) keys << "-k" << "Up";
-    ASSERT_EQ(RunTool("wtype", keys << "-k" << "Return"), 0);
+    for (int i = 0; i < c.upsToItem; ++i)
+      keys << "-k"
+           << "Up";
+    ASSERT_EQ(RunTool("wtype", keys << "-k"
+                                    << "Return"),
+              0);
 
     QJsonObject box;
     EXPECT_TRUE(WaitUntil([&] {
@@ -473,7 +885,8 @@ TEST_F(OnWayland, ABoxOverTheOverlayIsInFrontAndEnterAnswersIt) {
     // The seat's keyboard is wtype's own, new at each run: the box takes a moment to see it.
     ASSERT_EQ(RunTool("wtype", {"-s", "300", "-k", "Return"}), 0);
     EXPECT_TRUE(WaitUntil([&] { return (box = BoxNode(program.process().processId())).isEmpty(); }))
-        << "Enter did not answer the box: " << QJsonDocument(box).toJson(QJsonDocument::Compact).toStdString();
+        << "Enter did not answer the box: "
+        << QJsonDocument(box).toJson(QJsonDocument::Compact).toStdString();
     EXPECT_TRUE(WaitUntil([&] { return OverlayShown() == c.overlayStaysAfter; }));
     EXPECT_EQ(program.process().state(), QProcess::Running) << program.ErrorOutput().toStdString();
   }

@@ -50,12 +50,12 @@ bool WaylandBackend::Answers(const SessionEnvironment& environment) {
 
 void WaylandBackend::CreateServices(Platform& platform) {
   SilenceTrayIconWarning();
-  // Qt paints the windows; the compositor places them and owns the keys.
-  platform.windows = CreateWaylandWindowSystem();
   // A connection of our own: the shared one holds back every message until the event loop has run
   // once, and the first grab comes before that.
   const QDBusConnection bus =
       QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("potrina-desktop"));
+  // Qt paints the windows; the compositor places them and owns the keys.
+  platform.windows = CreateWaylandWindowSystem(bus);
   platform.hotKeys = CreatePortalHotKeys(bus);
   if (!platform.hotKeys) platform.hotKeys = std::make_unique<DesktopKeyBindings>();
   platform.screen = CreateDesktopScreen(platform.mapping, bus);

@@ -100,15 +100,14 @@ class KWinScreen final : public Screen {
   QImage Grab(const QRect& area) override {
     if (Screen* fallback = Fallback()) return fallback->Grab(area);
     SendToolkitsRequests();
-    const QRect wanted = area.translated(mapping_->origin);
     std::vector<MonitorPicture> monitors;
-    for (QScreen* screen : ScreensTouching(wanted)) {
+    for (QScreen* screen : ScreensInSurface(*mapping_, area)) {
       QImage picture = CaptureScreen(screen->name());
       if (Screen* fallback = picture.isNull() ? Fallback() : nullptr) return fallback->Grab(area);
       if (picture.isNull()) throw AppError(msg::CannotGrabScreen());
-      monitors.push_back({DeviceGeometryOf(*screen), std::move(picture)});
+      monitors.push_back({SurfaceRectOf(*mapping_, *screen), std::move(picture)});
     }
-    return JoinMonitorPictures(wanted, monitors);
+    return JoinMonitorPictures(area, monitors);
   }
 
  private:
@@ -134,7 +133,7 @@ class KWinScreen final : public Screen {
       // A program whose desktop entry KWin cannot match is refused (NoAuthorized): the portal then.
       refused_ = reply.errorName().startsWith(QLatin1String(kKWinInterface));
       qCWarning(lcWaylandScreen) << "KWin copied no picture of" << name << ":" << reply.errorName()
-                          << reply.errorMessage();
+                                 << reply.errorMessage();
       return {};
     }
     QImage picture = ReadRawPicture(qdbus_cast<QVariantMap>(reply.arguments().first()), pipe);

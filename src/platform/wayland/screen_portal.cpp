@@ -122,24 +122,24 @@ class PortalScreen final : public Screen {
       qCWarning(lcWaylandScreen) << "the screenshot portal gave no picture we can read:" << uri;
       throw AppError(msg::CannotGrabScreen());
     }
-    const QRect wanted = area.translated(mapping_->origin);
-    return JoinMonitorPictures(wanted, MonitorsIn(desktop, wanted));
+    return JoinMonitorPictures(area, MonitorsIn(desktop, *mapping_, area));
   }
 
  private:
   // The desktop's picture spans every monitor as the layout places them, at one scale.
-  static std::vector<MonitorPicture> MonitorsIn(const QImage& desktop, const QRect& wanted) {
+  static std::vector<MonitorPicture> MonitorsIn(const QImage& desktop, const ScreenMapping& mapping,
+                                                const QRect& wanted) {
     QRect layout;
     for (const QScreen* screen : QGuiApplication::screens()) layout |= screen->geometry();
     std::vector<MonitorPicture> monitors;
     if (layout.isEmpty()) return monitors;
     const double sx = double(desktop.width()) / layout.width();
     const double sy = double(desktop.height()) / layout.height();
-    for (QScreen* screen : ScreensTouching(wanted)) {
+    for (QScreen* screen : ScreensInSurface(mapping, wanted)) {
       const QRect logical = screen->geometry().translated(-layout.topLeft());
       const QRect inPicture =
           QRectF(logical.x() * sx, logical.y() * sy, logical.width() * sx, logical.height() * sy).toRect();
-      monitors.push_back({DeviceGeometryOf(*screen), desktop.copy(inPicture)});
+      monitors.push_back({SurfaceRectOf(mapping, *screen), desktop.copy(inPicture)});
     }
     return monitors;
   }

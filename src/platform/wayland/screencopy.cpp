@@ -3,6 +3,8 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
+
 #include <QAbstractEventDispatcher>
 #include <QImage>
 #include <QPainter>
@@ -129,64 +131,108 @@ class WaylandScreen final : public Screen {
 
   QImage Grab(const QRect& area) override {
     SendToolkitsRequests();
+    FollowOutputs();
     // In memory the kernel may back with huge pages: a 4K picture then costs a few dozen page faults.
     QImage picture = NewFullScreenImage(area.size());
     if (picture.isNull()) throw AppError(msg::CannotGrabScreen());
-    const QRect wanted = area.translated(mapping_->origin);
     // What no output shows is black; the rest is written once, by the copies.
-    QRegion unseen(wanted);
+    QRegion unseen(area);
+    // Where each output lies in the surface: its place in the layout, at the mapping's scale, which is
+    // not the output's own where several of different scales are covered.
+    std::vector<std::pair<Output*, QRect>> wanted;
     for (auto& output : outputs_) {
-      // Device pixels from the output's corner in the layout, as the mapping counts them.
-      const QPoint corner = output->logical.topLeft();
-      const QSize guess(int(output->logical.width() * mapping_->scale),
-                        int(output->logical.height() * mapping_->scale));
-      if (!output->logical.isEmpty() && !QRect(corner, guess).intersects(wanted)) continue;
-      Frame frame = Capture(*output);
-      if (!output->logical.isEmpty() && frame.size != guess) {
-        // A fractional scale: the compositor's pixels are not the toolkit's, and the picture is in the
-        // toolkit's.
-        const QRect onOutput = QRect(corner, guess) & wanted;
-        unseen -= onOutput;
-        QImage copied(output->buffer.Row(0), frame.size.width(), frame.size.height(), output->buffer.stride(),
-                      QImage::Format_RGB32);
-        if (frame.yInverted) copied = copied.mirrored();
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(corner - wanted.topLeft(), guess), copied);
-        continue;
-      }
-      const QRect onOutput = QRect(corner, frame.size) & wanted;
+      const QRect target = output->logical.isEmpty() ? QRect() : mapping_->SurfaceFromLayout(output->logical);
+      if (target.isNull() || target.intersects(area)) wanted.emplace_back(output.get(), target);
+    }
+    // All at once: the compositor copies each output at its next frame, and the outputs' frames come
+    // together.
+    const std::vector<Frame> frames = Capture(wanted);
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      const auto& [output, placed] = wanted[i];
+      const Frame& frame = frames[i];
+      const QRect target = placed.isNull() ? QRect(-mapping_->origin, frame.size) : placed;
+      qCDebug(lcWaylandScreen) << "output at" << output->logical << "copied at" << frame.size << "into"
+                               << target;
+      const QRect onOutput = target & area;
       unseen -= onOutput;
-      for (int y = onOutput.top(); y <= onOutput.bottom(); ++y) {
-        const int row = y - corner.y();
-        const uchar* from = output->buffer.Row(frame.yInverted ? frame.size.height() - 1 - row : row) +
-                            std::size_t(onOutput.left() - corner.x()) * 4;
-        std::memcpy(picture.scanLine(y - wanted.top()) + std::size_t(onOutput.left() - wanted.left()) * 4,
-                    from, std::size_t(onOutput.width()) * 4);
-      }
+      CopyFrame(*output, frame, target, onOutput, picture, area.topLeft());
     }
     if (!unseen.isEmpty()) {
       QPainter painter(&picture);
-      for (const QRect& rect : unseen) painter.fillRect(rect.translated(-wanted.topLeft()), Qt::black);
+      for (const QRect& rect : unseen) painter.fillRect(rect.translated(-area.topLeft()), Qt::black);
     }
     return picture;
   }
 
  private:
-  Frame Capture(Output& output) {
-    Frame frame;
-    frame.output = &output;
-    frame.shm = shm_;
-    zwlr_screencopy_frame_v1* copy = zwlr_screencopy_manager_v1_capture_output(manager_, 0, output.output);
-    zwlr_screencopy_frame_v1_add_listener(copy, &kFrameListener, &frame);
-    const bool done = DispatchUntil([&] { return frame.ready || frame.failed; });
-    zwlr_screencopy_frame_v1_destroy(copy);
+  // Outputs come and go, and move, while the program waits resident: what the compositor said since the
+  // last grab, and the places of outputs new since then.
+  void FollowOutputs() {
+    if (wl_display_roundtrip(display_) < 0) return;
+    const bool unplaced = std::any_of(outputs_.begin(), outputs_.end(),
+                                      [](const auto& output) { return output->logical.isEmpty(); });
+    if (unplaced && xdgOutputs_) wl_display_roundtrip(display_);
+  }
+
+  // The frame's pixels where the output lies in the surface (`target`), the part `part` of it into the
+  // picture whose corner is `at`: row by row where the sizes agree; pixel by pixel, each repeated, where
+  // the surface is an integer multiple of the output (a monitor of a smaller scale beside a larger one,
+  // so its pixels come back exact when shown at its scale); resampled at a fractional ratio.
+  static void CopyFrame(const Output& output, const Frame& frame, const QRect& target, const QRect& part,
+                        QImage& picture, QPoint at) {
+    if (part.isEmpty()) return;
+    const ShmBuffer& buffer = output.buffer;
+    const auto row = [&](int y) { return buffer.Row(frame.yInverted ? frame.size.height() - 1 - y : y); };
+    if (frame.size == target.size()) {
+      for (int y = part.top(); y <= part.bottom(); ++y)
+        std::memcpy(picture.scanLine(y - at.y()) + std::size_t(part.left() - at.x()) * 4,
+                    row(y - target.top()) + std::size_t(part.left() - target.left()) * 4,
+                    std::size_t(part.width()) * 4);
+      return;
+    }
+    const int kx = frame.size.width() > 0 ? target.width() / frame.size.width() : 0;
+    const int ky = frame.size.height() > 0 ? target.height() / frame.size.height() : 0;
+    if (kx > 0 && ky > 0 && kx * frame.size.width() == target.width() &&
+        ky * frame.size.height() == target.height()) {
+      for (int y = part.top(); y <= part.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(row((y - target.top()) / ky));
+        auto* to = reinterpret_cast<QRgb*>(picture.scanLine(y - at.y()));
+        for (int x = part.left(); x <= part.right(); ++x) to[x - at.x()] = from[(x - target.left()) / kx];
+      }
+      return;
+    }
+    // A fractional scale: the compositor's pixels are not the toolkit's, and the picture is in the
+    // toolkit's.
+    QImage copied(buffer.Row(0), frame.size.width(), frame.size.height(), buffer.stride(),
+                  QImage::Format_RGB32);
+    if (frame.yInverted) copied = copied.mirrored();
+    QPainter painter(&picture);
+    painter.setClipRect(part.translated(-at));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target.translated(-at), copied);
+  }
+
+  std::vector<Frame> Capture(const std::vector<std::pair<Output*, QRect>>& wanted) {
+    // The listeners hold the frames' addresses: no reallocation once they are set.
+    std::vector<Frame> frames(wanted.size());
+    std::vector<zwlr_screencopy_frame_v1*> copies;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      frames[i].output = wanted[i].first;
+      frames[i].shm = shm_;
+      copies.push_back(zwlr_screencopy_manager_v1_capture_output(manager_, 0, wanted[i].first->output));
+      zwlr_screencopy_frame_v1_add_listener(copies.back(), &kFrameListener, &frames[i]);
+    }
+    const auto finished = [&] {
+      return std::all_of(frames.begin(), frames.end(), [](const Frame& f) { return f.ready || f.failed; });
+    };
+    const bool done = DispatchUntil(finished);
+    for (zwlr_screencopy_frame_v1* copy : copies) zwlr_screencopy_frame_v1_destroy(copy);
     wl_display_flush(display_);
-    if (!done || frame.failed) {
+    if (!done || std::any_of(frames.begin(), frames.end(), [](const Frame& f) { return f.failed; })) {
       qCWarning(lcWaylandScreen) << "the compositor copied no frame of an output";
       throw AppError(msg::CannotGrabScreen());
     }
-    return frame;
+    return frames;
   }
 
   template <class Condition>

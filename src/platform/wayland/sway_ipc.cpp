@@ -15,6 +15,7 @@ namespace {
 constexpr char kMagic[] = "i3-ipc";
 constexpr std::size_t kMagicSize = sizeof kMagic - 1;
 constexpr quint32 kRunCommand = 0;
+constexpr quint32 kGetOutputs = 3;
 constexpr quint32 kGetTree = 4;
 
 bool WriteAll(int socket, const char* data, std::size_t size) {
@@ -96,6 +97,15 @@ std::optional<QByteArray> SwayIpc::Request(quint32 type, const QByteArray& paylo
 QJsonObject SwayIpc::Tree() {
   const std::optional<QByteArray> answer = Request(kGetTree, {});
   return answer ? QJsonDocument::fromJson(*answer).object() : QJsonObject();
+}
+
+QString SwayIpc::FocusedOutput() {
+  const std::optional<QByteArray> answer = Request(kGetOutputs, {});
+  if (!answer) return {};
+  for (const QJsonValue& output : QJsonDocument::fromJson(*answer).array())
+    if (output.toObject().value(QLatin1String("focused")).toBool())
+      return output.toObject().value(QLatin1String("name")).toString();
+  return {};
 }
 
 bool SwayIpc::Command(const QByteArray& command) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QString>
 #include <optional>
 
 namespace potrina {
@@ -18,6 +19,8 @@ class SwayIpc {
 
   // The window tree (sway's get_tree); empty where the answer did not come.
   QJsonObject Tree();
+  // The output sway has focused, where it puts a new window; empty where it did not answer.
+  QString FocusedOutput();
   // Runs a command (sway's run_command); whether sway did.
   bool Command(const QByteArray& command);
 

@@ -55,7 +55,8 @@ QImage ReadPortalPicture(const QString& path, FileClockTime requestSent);
 // sends its requests when the event loop wakes up, which it may not have done since the painting.
 void SendToolkitsRequests();
 
-// What little a Wayland client may ask of the compositor about its windows.
-std::unique_ptr<WindowSystem> CreateWaylandWindowSystem();
+// What little a Wayland client may ask of the compositor about its windows; KWin's answers come over
+// `bus`.
+std::unique_ptr<WindowSystem> CreateWaylandWindowSystem(QDBusConnection bus);
 
 }  // namespace potrina

@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QTimer>
 #include <QVariant>
 #include <QWindow>
@@ -31,11 +33,24 @@ void FocusOnSway(QWindow* window) {
   timer->start();
 }
 
+// KWin's output with the active window or the pointer, where KWin runs and says.
+QString KWinActiveOutput(const QDBusConnection& bus) {
+  if (!bus.isConnected()) return {};
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/KWin"),
+                                     QStringLiteral("org.kde.KWin"), QStringLiteral("activeOutputName"));
+  const QDBusMessage reply = bus.call(call, QDBus::Block, 1000);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+  return reply.arguments().first().toString();
+}
+
 // The compositor decides where windows go, which is in front and who gets the keys: a full-screen
 // window on the output the user is on gets the focus; there is no taskbar hint to give and no Alt drag
 // to hold (the compositor's own bindings win).
 class WaylandWindowSystem final : public WindowSystem {
  public:
+  explicit WaylandWindowSystem(QDBusConnection bus) : bus_(std::move(bus)) {}
+
   void KeepOutOfTaskbar(QWindow*) override {}
   void BringToFront(QWindow* window) override {
     if (!window) return;
@@ -47,6 +62,10 @@ class WaylandWindowSystem final : public WindowSystem {
   std::optional<QPoint> PointerPixel(QWindow*, unsigned long, QPointF) const override { return std::nullopt; }
   bool Viewable(QWindow* window) const override { return window && window->isExposed(); }
   bool PlacesWindows() const override { return false; }
+  QString FocusedOutput() const override {
+    if (std::optional<SwayIpc> sway = SwayIpc::Connect()) return sway->FocusedOutput();
+    return KWinActiveOutput(bus_);
+  }
 
   // The window asked for full screen itself (the widget's state, set before it exists). Shown again at
   // its old size, it would wait for sway's 200 ms transaction timeout: a frame committed at the state
@@ -59,12 +78,13 @@ class WaylandWindowSystem final : public WindowSystem {
 
  private:
   static constexpr const char* kWatched = "potrinaCoversScreen";
+  QDBusConnection bus_;
 };
 
 }  // namespace
 
-std::unique_ptr<WindowSystem> CreateWaylandWindowSystem() {
-  return std::make_unique<WaylandWindowSystem>();
+std::unique_ptr<WindowSystem> CreateWaylandWindowSystem(QDBusConnection bus) {
+  return std::make_unique<WaylandWindowSystem>(std::move(bus));
 }
 
 }  // namespace potrina
