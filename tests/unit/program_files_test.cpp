@@ -21,6 +21,7 @@ const UserFolders kUser{.home = "/home/u",
                         .cacheHome = "/home/u/cache",
                         .runtimeDir = "/run/user/1000",
                         .display = ":0",
+                        .waylandDisplay = "",
                         .currentFolder = "."};
 
 // A prefix laid out as the install lays it out: the program in bin/, the help page where it belongs.
