@@ -12,16 +12,18 @@
 #include <QScopedValueRollback>
 #include <QWindow>
 #include <cmath>
+#include <optional>
 #include <utility>
 
+#include "core/app_error.h"
 #include "core/key_codes.h"
 #include "core/overlay_keys.h"
 #include "core/picture_files.h"
 #include "core/qt_input.h"
 #include "core/screen_grab.h"
 #include "core/working_files.h"
-#include "ui/bring_to_front.h"
 #include "ui/boxes_in_front.h"
+#include "ui/bring_to_front.h"
 #include "ui/covered_monitor.h"
 #include "ui/eraser_block.h"
 #include "ui/error_box.h"
@@ -231,7 +233,13 @@ void Overlay::AwaitWorkingFiles() {
 }
 
 void Overlay::ReportFailedWrites() {
-  for (const QString& failure : writes_.TakeFailures()) ShowErrorBox(failure);
+  for (const QString& failure : writes_.TakeFailures() + pictureWrites_.TakeFailures()) ShowErrorBox(failure);
+}
+
+void Overlay::FinishPictures() {
+  pictureWrites_.Wait();
+  const QStringList failures = pictureWrites_.TakeFailures();
+  if (!failures.isEmpty()) throw AppError(failures.join(QStringLiteral("\n\n")));
 }
 
 namespace {
@@ -244,7 +252,8 @@ void ToClipboard(const QImage& picture) {
 }  // namespace
 
 void Overlay::SaveRegionCapture(int X, int Y) {
-  potrina::SaveRegionCapture(state, *screen_, X, Y, ToClipboard);
+  if (std::optional<PendingPicture> picture = NumberRegionCapture(state, *screen_, X, Y, ToClipboard))
+    pictureWrites_.Post([picture = std::move(*picture)]() mutable { picture.Write(); });
 }
 
 void Overlay::CopyFullScreen() {
@@ -265,7 +274,7 @@ void Overlay::SaveFullScreen() {
     Overlay& overlay;
     ~CrossAfterwards() { overlay.SetCursor(crCross); }
   } cross{*this};
-  potrina::SaveFullScreen(state, *screen_);
+  pictureWrites_.Post([picture = NumberFullScreen(state, *screen_)]() mutable { picture.Write(); });
 }
 
 // One step, so that a clear by mistake can be taken back.
