@@ -1,8 +1,6 @@
 #include "core/picture_files.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <cerrno>
 #include <limits>
 
@@ -11,6 +9,7 @@
 #include "core/bmp.h"
 #include "core/jpeg_writer.h"
 #include "core/messages.h"
+#include "core/png_writer.h"
 #include "core/screen_grab.h"
 
 namespace potrina {
@@ -46,17 +45,6 @@ bool NumberTaken(const OverlayState& state, const char* prefix, int number) {
     if (file.exists() || file.isSymLink()) return true;
   }
   return false;
-}
-
-void WritePng(AtomicFile& file, const QImage& picture) {
-  if (picture.isNull()) return;
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  // Opaque RGB32 is written as 8-bit RGB, at the library's usual compression.
-  QImageWriter writer(&buffer, "png");
-  if (!writer.write(picture)) throw FileError(msg::CannotCreateFile(file.Path()), writer.errorString());
-  file.Write(bytes.constData(), std::size_t(bytes.size()));
 }
 
 void Encode(AtomicFile& file, const QImage& picture, PictureFormat format, int bmpBitsPerPixel) {
