@@ -1,8 +1,11 @@
 #include "core/surface_history.h"
 
+#include <lz4.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace potrina {
@@ -10,8 +13,9 @@ namespace {
 
 constexpr int kTile = SurfaceHistory::kTile;
 constexpr std::size_t kTilePixels = std::size_t(kTile) * kTile;
-// Chunks of dropped steps kept for later actions: an eighth of the budget.
-constexpr std::size_t kSpareShare = 8;
+// Chunks kept for later actions to write into, so that a stroke finds its pages in place: enough for a
+// long stroke at 4K, and no more, as they are held for as long as the program runs.
+constexpr std::size_t kSpareBytes = std::size_t(4) << 20;
 // Swapped areas are reported in blocks of this size, a whole number of tiles.
 constexpr QSize kReportSize(64, 16);
 
@@ -70,8 +74,6 @@ bool Same(TilePixels a, TilePixels b, QSize area) {
 }  // namespace
 
 std::uint32_t* SurfaceHistory::TileChunks::Add(std::vector<Chunk>& spare) {
-  // Only an action's chunks grow; a kept step's last one is cut to size.
-  assert(!trimmed_);
   if (count_ == chunks_.size() * kChunkTiles) {
     if (spare.empty()) {
       chunks_.emplace_back(new std::uint32_t[kChunkTiles * kTilePixels]);
@@ -83,32 +85,69 @@ std::uint32_t* SurfaceHistory::TileChunks::Add(std::vector<Chunk>& spare) {
   return Tile(count_++);
 }
 
-void SurfaceHistory::TileChunks::Trim(std::vector<Chunk>& spare, std::size_t spareLimit) {
-  const std::size_t inLast = count_ % kChunkTiles;
-  if (inLast == 0 || trimmed_) return;
-  Chunk exact(new std::uint32_t[inLast * kTilePixels]);
-  std::memcpy(exact.get(), chunks_.back().get(), inLast * kTilePixels * 4);
-  if (spare.size() < spareLimit) spare.push_back(std::move(chunks_.back()));
-  chunks_.back() = std::move(exact);
-  trimmed_ = true;
-}
-
 void SurfaceHistory::TileChunks::Release(std::vector<Chunk>& spare, std::size_t spareLimit) {
-  // A trimmed last chunk is too small to be written again.
-  if (trimmed_ && !chunks_.empty()) chunks_.pop_back();
   for (Chunk& chunk : chunks_)
     if (spare.size() < spareLimit) spare.push_back(std::move(chunk));
   chunks_.clear();
   count_ = 0;
-  trimmed_ = false;
+}
+
+namespace {
+
+// The tiles of a chunk, `tiles` of them, appended to `to` compressed.
+void Compress(const std::uint32_t* chunk, std::size_t tiles, std::vector<char>& to) {
+  const int bytes = int(tiles * kTilePixels * 4);
+  const std::size_t at = to.size();
+  to.resize(at + std::size_t(LZ4_compressBound(bytes)));
+  const int packed =
+      LZ4_compress_default(reinterpret_cast<const char*>(chunk), to.data() + at, bytes, int(to.size() - at));
+  // Only a bound too small fails, and it is LZ4's own.
+  if (packed <= 0) throw std::bad_alloc();
+  to.resize(at + std::size_t(packed));
+}
+
+}  // namespace
+
+void SurfaceHistory::PackedTiles::Pack(const TileChunks& tiles) {
+  count_ = tiles.Count();
+  data_.clear();
+  ends_.clear();
+  for (std::size_t first = 0; first < count_; first += TileChunks::kChunkTiles) {
+    Compress(tiles.Tile(first), std::min(TileChunks::kChunkTiles, count_ - first), data_);
+    ends_.push_back(std::uint32_t(data_.size()));
+  }
+  data_.shrink_to_fit();
+  ends_.shrink_to_fit();
+}
+
+template <class Visit>
+void SurfaceHistory::PackedTiles::Repack(std::uint32_t* chunk, Visit&& visit) {
+  std::vector<char> repacked;
+  repacked.reserve(data_.size());
+  std::uint32_t begin = 0;
+  for (std::size_t c = 0; c < ends_.size(); ++c) {
+    const std::size_t first = c * TileChunks::kChunkTiles;
+    const std::size_t tiles = std::min(TileChunks::kChunkTiles, count_ - first);
+    const int bytes = int(tiles * kTilePixels * 4);
+    if (LZ4_decompress_safe(data_.data() + begin, reinterpret_cast<char*>(chunk), int(ends_[c] - begin),
+                            bytes) != bytes)
+      throw std::runtime_error("undo history damaged");
+    begin = ends_[c];
+    visit(first, tiles);
+    Compress(chunk, tiles, repacked);
+    ends_[c] = std::uint32_t(repacked.size());
+  }
+  repacked.shrink_to_fit();
+  data_ = std::move(repacked);
 }
 
 std::size_t SurfaceHistory::BytesOf(const Step& step) {
-  return (step.tiles.size() + step.referenced.size()) * kTileBytes;
+  return step.pixels.Bytes() + step.tiles.size() * sizeof(std::uint32_t) +
+         step.referenced.size() * kTileBytes;
 }
 
 std::size_t SurfaceHistory::SpareLimit() const {
-  return budget_ / kSpareShare / (TileChunks::kChunkTiles * kTilePixels * 4);
+  return std::min(budget_ / 8, kSpareBytes) / (TileChunks::kChunkTiles * kTilePixels * 4);
 }
 
 void SurfaceHistory::Begin() {
@@ -217,20 +256,23 @@ void SurfaceHistory::End(const QImage& picture) {
     for (const std::uint32_t tile : current_.tiles) marks_[tile] = 0;
     for (const std::uint32_t tile : current_.referenced) marks_[tile] = 0;
     step.tiles = std::move(current_.tiles);
-    step.pixels = std::move(current_.pixels);
+    step.pixels.Pack(current_.pixels);
     step.referenced = std::move(current_.referenced);
     current_.tiles.clear();
     current_.referenced.clear();
-    current_.pixels = TileChunks();
+    current_.pixels.Release(spare_, SpareLimit());
   } else {
     // Tiles a band passed over and left as they were are no part of the step.
+    TileChunks changed;
     for (std::size_t i = 0; i < current_.tiles.size(); ++i) {
       const std::uint32_t tile = current_.tiles[i];
       const QRect area = TileArea(current_.size, tile);
       if (Same(InPicture(picture, area.topLeft()), Kept(current_.pixels.Tile(i)), area.size())) continue;
       step.tiles.push_back(tile);
-      std::memcpy(step.pixels.Add(spare_), current_.pixels.Tile(i), kTilePixels * 4);
+      std::memcpy(changed.Add(spare_), current_.pixels.Tile(i), kTilePixels * 4);
     }
+    step.pixels.Pack(changed);
+    changed.Release(spare_, SpareLimit());
     for (const std::uint32_t tile : current_.referenced) {
       const QRect area = TileArea(current_.size, tile);
       if (Same(InPicture(picture, area.topLeft()), InPicture(std::as_const(reference_), area.topLeft()),
@@ -242,7 +284,8 @@ void SurfaceHistory::End(const QImage& picture) {
     ForgetCurrent();
   }
   if (!step.tiles.empty() || !step.referenced.empty()) {
-    step.pixels.Trim(spare_, SpareLimit());
+    step.tiles.shrink_to_fit();
+    step.referenced.shrink_to_fit();
     // A change of its own: what could be redone is gone.
     DropRedo();
     bytes_ += BytesOf(step);
@@ -267,16 +310,22 @@ QRegion SurfaceHistory::Swap(Step& step, QImage& picture, bool undo) {
     touched[std::size_t(area.y() / kReportSize.height()) * std::size_t(blockColumns) +
             std::size_t(area.x() / kReportSize.width())] = true;
   };
-  for (std::size_t i = 0; i < step.tiles.size(); ++i) {
-    const QRect area = TileArea(step.size, step.tiles[i]);
-    const TilePixels shown = InPicture(picture, area.topLeft());
-    const TilePixels kept = Kept(step.pixels.Tile(i));
-    for (int r = 0; r < area.height(); ++r)
-      std::swap_ranges(shown.Row(r), shown.Row(r) + area.width(), kept.Row(r));
-    // Whatever it holds now, it is not known to be the reference's.
-    SetPlain(step.tiles[i], false);
-    touch(area);
-  }
+  if (!unpacked_) unpacked_.reset(new std::uint32_t[TileChunks::kChunkTiles * kTilePixels]);
+  // What the step holds changes, and so what it takes packed; an undo may pass the budget by that
+  // difference until the next action's end.
+  bytes_ -= BytesOf(step);
+  step.pixels.Repack(unpacked_.get(), [&](std::size_t first, std::size_t tiles) {
+    for (std::size_t i = 0; i < tiles; ++i) {
+      const QRect area = TileArea(step.size, step.tiles[first + i]);
+      const TilePixels shown = InPicture(picture, area.topLeft());
+      const TilePixels kept = Kept(unpacked_.get() + i * kTilePixels);
+      for (int r = 0; r < area.height(); ++r)
+        std::swap_ranges(shown.Row(r), shown.Row(r) + area.width(), kept.Row(r));
+      // Whatever it holds now, it is not known to be the reference's.
+      SetPlain(step.tiles[first + i], false);
+      touch(area);
+    }
+  });
   for (std::size_t i = 0; i < step.referenced.size(); ++i) {
     const std::uint32_t tile = step.referenced[i];
     const QRect area = TileArea(step.size, tile);
@@ -292,6 +341,7 @@ QRegion SurfaceHistory::Swap(Step& step, QImage& picture, bool undo) {
     touch(area);
   }
   if (!undo) step.undone.Release(spare_, SpareLimit());
+  bytes_ += BytesOf(step);
   // Runs along each row of blocks: sorted and banded, as a region is made of.
   std::vector<QRect> runs;
   for (int by = 0; by < blockRows; ++by)
@@ -328,24 +378,19 @@ void SurfaceHistory::DropRedo() {
 
 void SurfaceHistory::DropNewest() {
   bytes_ -= BytesOf(steps_.back());
-  steps_.back().pixels.Release(spare_, SpareLimit());
   steps_.back().undone.Release(spare_, SpareLimit());
   steps_.pop_back();
 }
 
 void SurfaceHistory::DropOldest() {
   bytes_ -= BytesOf(steps_.front());
-  steps_.front().pixels.Release(spare_, SpareLimit());
   steps_.front().undone.Release(spare_, SpareLimit());
   steps_.pop_front();
   if (done_ > 0) --done_;
 }
 
 void SurfaceHistory::Clear() {
-  for (Step& step : steps_) {
-    step.pixels.Release(spare_, SpareLimit());
-    step.undone.Release(spare_, SpareLimit());
-  }
+  for (Step& step : steps_) step.undone.Release(spare_, SpareLimit());
   steps_.clear();
   done_ = 0;
   bytes_ = 0;
