@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -46,16 +47,40 @@ void WriteChunk(ByteSink& sink, const char type[4], const std::uint8_t* data, st
   sink.Write(reinterpret_cast<const char*>(tail.data()), tail.size());
 }
 
+// Room for what is written before it is read, never cleared first: clearing fresh memory costs the
+// system a fault for every page, and most of an output buffer is never touched.
+template <class T>
+class Buffer {
+ public:
+  explicit Buffer(std::size_t capacity = 0)
+      : data_(capacity ? std::make_unique_for_overwrite<T[]>(capacity) : nullptr), capacity_(capacity) {}
+  T* data() const { return data_.get(); }
+  std::size_t capacity() const { return capacity_; }
+  // At least this much room, the first `keep` kept.
+  void Grow(std::size_t capacity, std::size_t keep) {
+    if (capacity <= capacity_) return;
+    auto larger = std::make_unique_for_overwrite<T[]>(capacity);
+    if (keep) std::memcpy(larger.get(), data_.get(), keep * sizeof(T));
+    data_ = std::move(larger);
+    capacity_ = capacity;
+  }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  std::size_t capacity_ = 0;
+};
+
 // Deflate's bits, least significant first.
 class BitWriter {
  public:
-  explicit BitWriter(Bytes& out) : out_(out) {}
+  explicit BitWriter(Buffer<std::uint8_t>& out) : out_(out) {}
   void Reserve(std::size_t bytes) {
-    const std::size_t used = std::size_t(at_ - out_.data());
-    if (out_.size() - used >= bytes + 16) return;
-    out_.resize(std::max(out_.size() * 2, used + bytes + 16));
+    const std::size_t used = Used();
+    if (out_.capacity() - used >= bytes + 16) return;
+    out_.Grow(std::max(out_.capacity() * 2, used + bytes + 16), used);
     at_ = out_.data() + used;
   }
+  std::size_t Used() const { return std::size_t(at_ - out_.data()); }
   void Put(std::uint32_t bits, int count) {
     pending_ |= std::uint64_t(bits) << filled_;
     filled_ += count;
@@ -74,13 +99,9 @@ class BitWriter {
       filled_ = std::max(0, filled_ - 8);
     }
   }
-  void Finish() {
-    AlignToByte();
-    out_.resize(std::size_t(at_ - out_.data()));
-  }
 
  private:
-  Bytes& out_;
+  Buffer<std::uint8_t>& out_;
   std::uint8_t* at_ = out_.data();
   std::uint64_t pending_ = 0;
   int filled_ = 0;
@@ -226,11 +247,10 @@ inline std::size_t RunOf(std::uint8_t byte, const std::uint8_t* at, std::size_t 
 // the same byte (flat areas and repeated rows become zeros), so the only matches sought are runs: the
 // byte before, repeated. That finds what a screen packs with in one pass.
 void DeflateBlock(BitWriter& bits, const std::uint8_t* data, std::size_t size, bool final,
-                  std::vector<std::uint16_t>& tokens) {
+                  std::uint16_t* tokens) {
   const auto& lengthCodes = LengthCodes();
   std::array<std::uint32_t, kLiteralSymbols> frequencies{};
-  if (tokens.size() < size + 1) tokens.resize(size + 1);
-  std::uint16_t* token = tokens.data();
+  std::uint16_t* token = tokens;
   for (std::size_t i = 0; i < size;) {
     const std::uint8_t byte = data[i++];
     *token++ = byte;
@@ -244,7 +264,7 @@ void DeflateBlock(BitWriter& bits, const std::uint8_t* data, std::size_t size, b
     }
   }
   ++frequencies[kEndOfBlock];
-  const std::size_t tokenCount = std::size_t(token - tokens.data());
+  const std::size_t tokenCount = std::size_t(token - tokens);
 
   std::array<std::uint8_t, kLiteralSymbols> lengths{};
   CodeLengths(frequencies.data(), kLiteralSymbols, kMostCodeBits, lengths.data());
@@ -404,36 +424,53 @@ void FilterRow(const std::uint8_t* row, const std::uint8_t* above, int width, st
   }
 }
 
+bool Black(const std::uint8_t* row, int width) {
+  std::uint32_t any = 0;
+  const auto* pixel = reinterpret_cast<const std::uint32_t*>(row);
+  for (int x = 0; x < width; ++x) any |= pixel[x];
+  return (any & 0x00ffffffU) == 0;
+}
+
 struct Stripe {
-  Bytes deflated;
+  Buffer<std::uint8_t> deflated;
+  std::size_t size = 0;
   std::uint32_t adler = 1;
   std::size_t length = 0;  // of the filtered rows
 };
 
 // Rows [top, bottom) filtered and deflated as a piece of the one stream: the last piece ends it, the
 // others end on a byte boundary with an empty stored block, where the next one takes over.
-Stripe DeflateRows(const QImage& picture, int top, int bottom, bool last) {
+// The first begins with zlib's header; the last leaves room for the checksum of all.
+Stripe DeflateRows(const QImage& picture, int top, int bottom, bool first, bool last) {
   const int width = picture.width();
   const std::size_t rowBytes = std::size_t(width) * 3 + 1;
   const int rowsPerBlock = int(std::max<std::size_t>(1, kBlockBytes / rowBytes));
-  Bytes filtered(rowBytes * std::size_t(rowsPerBlock) + 4);
-  Bytes quads(std::size_t(width) * 4);
-  std::vector<std::uint16_t> tokens;
+  const std::size_t blockBytes = rowBytes * std::size_t(rowsPerBlock);
+  Buffer<std::uint8_t> filtered(blockBytes + 4);
+  Buffer<std::uint8_t> quads(std::size_t(width) * 4);
+  Buffer<std::uint16_t> tokens(blockBytes + 1);
   Stripe stripe;
   stripe.length = rowBytes * std::size_t(bottom - top);
-  stripe.deflated.resize(stripe.length / 4 + 1024);
+  stripe.deflated.Grow(stripe.length / 8 + 4096, 0);
   BitWriter bits(stripe.deflated);
+  if (first) bits.Put(0x0178, 16);  // deflate, 32 KiB window, fastest, no dictionary
   for (int y = top; y < bottom;) {
     const int rows = std::min(rowsPerBlock, bottom - y);
     std::uint8_t* out = filtered.data();
     for (int r = 0; r < rows; ++r, ++y, out += rowBytes) {
+      const std::uint8_t* row = picture.constScanLine(y);
+      if (Black(row, width)) {
+        // Unfiltered, so that the run of zeros goes on through the filter's byte: a dark screen's rows
+        // pack as one run, as they do in libpng's files.
+        std::memset(out, 0, rowBytes);
+        continue;
+      }
       out[0] = 4;  // Paeth
-      FilterRow(picture.constScanLine(y), y > 0 ? picture.constScanLine(y - 1) : nullptr, width, quads.data(),
-                out + 1);
+      FilterRow(row, y > 0 ? picture.constScanLine(y - 1) : nullptr, width, quads.data(), out + 1);
     }
     const std::size_t size = std::size_t(out - filtered.data());
     stripe.adler = libdeflate_adler32(stripe.adler, filtered.data(), size);
-    DeflateBlock(bits, filtered.data(), size, last && y == bottom, tokens);
+    DeflateBlock(bits, filtered.data(), size, last && y == bottom, tokens.data());
   }
   if (!last) {
     bits.Reserve(8);
@@ -441,7 +478,9 @@ Stripe DeflateRows(const QImage& picture, int top, int bottom, bool last) {
     bits.AlignToByte();
     bits.Put(0xFFFF0000U, 32);  // its length 0, and that length inverted
   }
-  bits.Finish();
+  bits.Reserve(8);
+  bits.AlignToByte();
+  stripe.size = bits.Used();
   return stripe;
 }
 
@@ -480,9 +519,9 @@ void WritePng(ByteSink& sink, const QImage& source, int stripes) {
   std::vector<std::future<Stripe>> others;
   for (int s = 1; s < stripes; ++s)
     others.push_back(std::async(std::launch::async, DeflateRows, std::cref(picture), rowOf(s), rowOf(s + 1),
-                                s == stripes - 1));
+                                false, s == stripes - 1));
   std::vector<Stripe> pieces;
-  pieces.push_back(DeflateRows(picture, 0, rowOf(1), stripes == 1));
+  pieces.push_back(DeflateRows(picture, 0, rowOf(1), true, stripes == 1));
   for (auto& other : others) pieces.push_back(other.get());
 
   static const std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -497,12 +536,12 @@ void WritePng(ByteSink& sink, const QImage& source, int stripes) {
   std::uint32_t adler = pieces.front().adler;
   for (std::size_t i = 1; i < pieces.size(); ++i)
     adler = CombineAdler(adler, pieces[i].adler, pieces[i].length);
-  Bytes& first = pieces.front().deflated;
-  first.insert(first.begin(), {0x78, 0x01});
-  Append32(pieces.back().deflated, adler);
+  Stripe& last = pieces.back();
+  qToBigEndian(adler, last.deflated.data() + last.size);
+  last.size += 4;
   for (const Stripe& piece : pieces)
-    for (std::size_t at = 0; at < piece.deflated.size(); at += kMostIdat)
-      WriteChunk(sink, "IDAT", piece.deflated.data() + at, std::min(kMostIdat, piece.deflated.size() - at));
+    for (std::size_t at = 0; at < piece.size; at += kMostIdat)
+      WriteChunk(sink, "IDAT", piece.deflated.data() + at, std::min(kMostIdat, piece.size - at));
   WriteChunk(sink, "IEND", nullptr, 0);
 }
 

@@ -90,6 +90,13 @@ const Picture kPictures[] = {
     {"every value", EveryValue},
     {"noise, more than a megabyte of chunks", [] { return Noise(700, 600, 1); }},
     {"a screen", [] { return ScreenLike(1000, 700); }},
+    {"a dark screen, black rows between drawn ones",
+     [] {
+       QImage picture(300, 200, QImage::Format_RGB32);
+       picture.fill(Qt::black);
+       for (int y = 20; y < 200; y += 37) picture.setPixel(y, y, qRgb(255, 255, 255));
+       return picture;
+     }},
     {"one pixel", [] { return Noise(1, 1, 2); }},
     {"odd sizes", [] { return Noise(3, 7, 3); }},
     {"one column", [] { return Noise(1, 300, 4); }},
