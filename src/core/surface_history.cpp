@@ -92,53 +92,53 @@ void SurfaceHistory::TileChunks::Release(std::vector<Chunk>& spare, std::size_t 
   count_ = 0;
 }
 
-namespace {
+constexpr int kChunkBytes = int(256 * kTilePixels * 4);
 
-// The tiles of a chunk, `tiles` of them, appended to `to` compressed.
-void Compress(const std::uint32_t* chunk, std::size_t tiles, std::vector<char>& to) {
+SurfaceHistory::PackedTiles::Packed SurfaceHistory::PackedTiles::Compress(const std::uint32_t* chunk,
+                                                                          std::size_t tiles, char* scratch) {
   const int bytes = int(tiles * kTilePixels * 4);
-  const std::size_t at = to.size();
-  to.resize(at + std::size_t(LZ4_compressBound(bytes)));
-  const int packed =
-      LZ4_compress_default(reinterpret_cast<const char*>(chunk), to.data() + at, bytes, int(to.size() - at));
+  const int size = LZ4_compress_default(reinterpret_cast<const char*>(chunk), scratch, bytes,
+                                        LZ4_compressBound(kChunkBytes));
   // Only a bound too small fails, and it is LZ4's own.
-  if (packed <= 0) throw std::bad_alloc();
-  to.resize(at + std::size_t(packed));
+  if (size <= 0) throw std::bad_alloc();
+  Packed packed{std::make_unique_for_overwrite<char[]>(std::size_t(size)), std::uint32_t(size)};
+  std::memcpy(packed.bytes.get(), scratch, std::size_t(size));
+  return packed;
 }
 
-}  // namespace
-
-void SurfaceHistory::PackedTiles::Pack(const TileChunks& tiles) {
+void SurfaceHistory::PackedTiles::Pack(const TileChunks& tiles, char* scratch) {
+  static_assert(TileChunks::kChunkTiles * kTilePixels * 4 == std::size_t(kChunkBytes));
   count_ = tiles.Count();
-  data_.clear();
-  ends_.clear();
+  chunks_.clear();
+  bytes_ = 0;
   for (std::size_t first = 0; first < count_; first += TileChunks::kChunkTiles) {
-    Compress(tiles.Tile(first), std::min(TileChunks::kChunkTiles, count_ - first), data_);
-    ends_.push_back(std::uint32_t(data_.size()));
+    chunks_.push_back(
+        Compress(tiles.Tile(first), std::min(TileChunks::kChunkTiles, count_ - first), scratch));
+    bytes_ += chunks_.back().size;
   }
-  data_.shrink_to_fit();
-  ends_.shrink_to_fit();
+  chunks_.shrink_to_fit();
 }
 
 template <class Visit>
-void SurfaceHistory::PackedTiles::Repack(std::uint32_t* chunk, Visit&& visit) {
-  std::vector<char> repacked;
-  repacked.reserve(data_.size());
-  std::uint32_t begin = 0;
-  for (std::size_t c = 0; c < ends_.size(); ++c) {
+void SurfaceHistory::PackedTiles::Repack(std::uint32_t* chunk, char* scratch, Visit&& visit) {
+  bytes_ = 0;
+  for (std::size_t c = 0; c < chunks_.size(); ++c) {
     const std::size_t first = c * TileChunks::kChunkTiles;
     const std::size_t tiles = std::min(TileChunks::kChunkTiles, count_ - first);
     const int bytes = int(tiles * kTilePixels * 4);
-    if (LZ4_decompress_safe(data_.data() + begin, reinterpret_cast<char*>(chunk), int(ends_[c] - begin),
+    if (LZ4_decompress_safe(chunks_[c].bytes.get(), reinterpret_cast<char*>(chunk), int(chunks_[c].size),
                             bytes) != bytes)
       throw std::runtime_error("undo history damaged");
-    begin = ends_[c];
     visit(first, tiles);
-    Compress(chunk, tiles, repacked);
-    ends_[c] = std::uint32_t(repacked.size());
+    chunks_[c] = Compress(chunk, tiles, scratch);
+    bytes_ += chunks_[c].size;
   }
-  repacked.shrink_to_fit();
-  data_ = std::move(repacked);
+}
+
+char* SurfaceHistory::Packing() {
+  if (!packing_)
+    packing_ = std::make_unique_for_overwrite<char[]>(std::size_t(LZ4_compressBound(kChunkBytes)));
+  return packing_.get();
 }
 
 std::size_t SurfaceHistory::BytesOf(const Step& step) {
@@ -256,7 +256,7 @@ void SurfaceHistory::End(const QImage& picture) {
     for (const std::uint32_t tile : current_.tiles) marks_[tile] = 0;
     for (const std::uint32_t tile : current_.referenced) marks_[tile] = 0;
     step.tiles = std::move(current_.tiles);
-    step.pixels.Pack(current_.pixels);
+    step.pixels.Pack(current_.pixels, Packing());
     step.referenced = std::move(current_.referenced);
     current_.tiles.clear();
     current_.referenced.clear();
@@ -271,7 +271,7 @@ void SurfaceHistory::End(const QImage& picture) {
       step.tiles.push_back(tile);
       std::memcpy(changed.Add(spare_), current_.pixels.Tile(i), kTilePixels * 4);
     }
-    step.pixels.Pack(changed);
+    step.pixels.Pack(changed, Packing());
     changed.Release(spare_, SpareLimit());
     for (const std::uint32_t tile : current_.referenced) {
       const QRect area = TileArea(current_.size, tile);
@@ -314,7 +314,7 @@ QRegion SurfaceHistory::Swap(Step& step, QImage& picture, bool undo) {
   // What the step holds changes, and so what it takes packed; an undo may pass the budget by that
   // difference until the next action's end.
   bytes_ -= BytesOf(step);
-  step.pixels.Repack(unpacked_.get(), [&](std::size_t first, std::size_t tiles) {
+  step.pixels.Repack(unpacked_.get(), Packing(), [&](std::size_t first, std::size_t tiles) {
     for (std::size_t i = 0; i < tiles; ++i) {
       const QRect area = TileArea(step.size, step.tiles[first + i]);
       const TilePixels shown = InPicture(picture, area.topLeft());

@@ -98,21 +98,26 @@ class SurfaceHistory {
     std::vector<Chunk> chunks_;
     std::size_t count_ = 0;
   };
-  // A finished step's tile pixels: each chunk's worth LZ4-compressed on its own, one after another.
+  // A finished step's tile pixels: each chunk's worth LZ4-compressed on its own, in memory of its own
+  // size (growing one buffer instead left the heap with holes the system never got back).
   class PackedTiles {
    public:
-    void Pack(const TileChunks& tiles);
-    std::size_t Bytes() const { return data_.size() + ends_.size() * sizeof(std::uint32_t); }
-    std::size_t Count() const { return count_; }
+    // `scratch` has room for a chunk compressed at its worst.
+    void Pack(const TileChunks& tiles, char* scratch);
+    std::size_t Bytes() const { return bytes_ + chunks_.size() * sizeof(Packed); }
     // Each chunk unpacked into `chunk`, handed to `visit` (first tile's index, tiles in it), packed again.
     template <class Visit>
-    void Repack(std::uint32_t* chunk, Visit&& visit);
+    void Repack(std::uint32_t* chunk, char* scratch, Visit&& visit);
 
    private:
-    std::vector<char> data_;
-    // Where each chunk's compressed bytes end.
-    std::vector<std::uint32_t> ends_;
+    struct Packed {
+      std::unique_ptr<char[]> bytes;
+      std::uint32_t size = 0;
+    };
+    static Packed Compress(const std::uint32_t* chunk, std::size_t tiles, char* scratch);
+    std::vector<Packed> chunks_;
     std::size_t count_ = 0;
+    std::size_t bytes_ = 0;
   };
   // Tiles by number (row by row over the picture), their pixels in the same order.
   struct Step {
@@ -150,8 +155,10 @@ class SurfaceHistory {
   std::size_t maxSteps_;
   // Chunks of dropped steps, for the next action to write into.
   std::vector<TileChunks::Chunk> spare_;
-  // Where a step's chunk is unpacked for a swap.
+  // Where a step's chunk is unpacked for a swap, and where one is compressed.
   TileChunks::Chunk unpacked_;
+  std::unique_ptr<char[]> packing_;
+  char* Packing();
   std::deque<Step> steps_;
   // Steps before this index are done (can be undone); the rest can be redone.
   std::size_t done_ = 0;

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/app_error.h"
+#include "core/free_memory.h"
 #include "core/key_codes.h"
 #include "core/overlay_keys.h"
 #include "core/picture_files.h"
@@ -76,6 +77,9 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
       owner_(owner),
       screen_(std::make_unique<FlushingScreen>(*this, *platform.screen)) {
   setObjectName(QStringLiteral("Form1"));
+  giveBackMemory_.setSingleShot(true);
+  giveBackMemory_.setInterval(1000);
+  connect(&giveBackMemory_, &QTimer::timeout, this, [] { GiveBackFreeMemory(); });
   setWindowTitle(AppTitle());
   setWindowIcon(ProgramIcon());
   setFont(FormFont());
@@ -151,11 +155,13 @@ void Overlay::RepaintFromBackground(const QRect& surfaceArea) {
 void Overlay::Undo() {
   if (state.FDragging == 1) return;
   surface_.Undo();
+  GiveBackMemorySoon();
 }
 
 void Overlay::Redo() {
   if (state.FDragging == 1) return;
   surface_.Redo();
+  GiveBackMemorySoon();
 }
 
 void Overlay::DrawBackground() {
@@ -213,6 +219,7 @@ void Overlay::CaptureBackgroundKeeping(const QImage& kept, QPoint keptAt) {
   surface_.NewBackground(state.FBackground);
   // The background is never drawn on, so the writing thread may share it.
   writes_.Post([file = std::move(file), picture = state.FBackground]() mutable { file.Write(picture); });
+  GiveBackMemorySoon();
 }
 
 void Overlay::KeepInitialScreen() {
@@ -253,7 +260,10 @@ void ToClipboard(const QImage& picture) {
 
 void Overlay::SaveRegionCapture(int X, int Y) {
   if (std::optional<PendingPicture> picture = NumberRegionCapture(state, *screen_, X, Y, ToClipboard))
-    pictureWrites_.Post([picture = std::move(*picture)]() mutable { picture.Write(); });
+    pictureWrites_.Post([picture = std::move(*picture)]() mutable {
+      picture.Write();
+      GiveBackFreeMemory();
+    });
 }
 
 void Overlay::CopyFullScreen() {
@@ -274,7 +284,11 @@ void Overlay::SaveFullScreen() {
     Overlay& overlay;
     ~CrossAfterwards() { overlay.SetCursor(crCross); }
   } cross{*this};
-  pictureWrites_.Post([picture = NumberFullScreen(state, *screen_)]() mutable { picture.Write(); });
+  pictureWrites_.Post([picture = NumberFullScreen(state, *screen_)]() mutable {
+    picture.Write();
+    // The grab and the encoder's buffers are gone.
+    GiveBackFreeMemory();
+  });
 }
 
 // One step, so that a clear by mistake can be taken back.
@@ -283,6 +297,7 @@ void Overlay::N3Click() {
   LoadInitialScreen(state, workingFiles);
   surface_.NewBackground(state.FBackground);
   surface_.AsStep([this] { surface_.DrawBackground(state.FBackground); });
+  GiveBackMemorySoon();
 }
 
 void Overlay::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -86,7 +87,10 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   void InvalidateArea(const QRect& surfaceArea) override;
   // For the eraser block's drags and the gestures' presses alike.
   void ActionStarts() override { surface_.BeginAction(); }
-  void ActionEnds() override { surface_.EndAction(); }
+  void ActionEnds() override {
+    surface_.EndAction();
+    GiveBackMemorySoon();
+  }
   // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z): the last action taken back, or done again. Nothing while a
   // gesture runs.
   void Undo();
@@ -195,6 +199,10 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   // Once the user sees the picture: what it need not wait for.
   void AfterFirstFrame();
   bool firstFrameShown_ = false;
+  // Once the user pauses after a change: what the change freed (tiles packed into the history,
+  // pictures replaced) goes back to the system.
+  void GiveBackMemorySoon() { giveBackMemory_.start(); }
+  QTimer giveBackMemory_;
   // Hidden for a dialog of its own, with the annotations in the background.
   bool steppedAside_ = false;
   // Last, with the writes below, so that they are gone (their jobs run) while everything they might
