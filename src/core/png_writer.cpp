@@ -243,6 +243,27 @@ inline std::size_t RunOf(std::uint8_t byte, const std::uint8_t* at, std::size_t 
   return n;
 }
 
+// How many bytes from `at` start no run: a byte starts one where the three after it repeat it.
+inline std::size_t LiteralsAt(const std::uint8_t* at, std::size_t size) {
+  std::size_t n = 0;
+#if defined(__SSE2__)
+  const auto load = [](const std::uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  for (; n + 19 <= size; n += 16) {
+    const __m128i here = load(at + n);
+    const __m128i repeats = _mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(here, load(at + n + 1)), _mm_cmpeq_epi8(here, load(at + n + 2))),
+        _mm_cmpeq_epi8(here, load(at + n + 3)));
+    if (const int starts = _mm_movemask_epi8(repeats))
+      return n + std::size_t(__builtin_ctz(unsigned(starts)));
+  }
+#endif
+  for (; n + 3 < size; ++n)
+    if (at[n + 1] == at[n] && at[n + 2] == at[n] && at[n + 3] == at[n]) return n;
+  return n;
+}
+
 // One deflate block of the filtered bytes with codes of its own. Screens are filtered into runs of
 // the same byte (flat areas and repeated rows become zeros), so the only matches sought are runs: the
 // byte before, repeated. That finds what a screen packs with in one pass.
@@ -252,6 +273,13 @@ void DeflateBlock(BitWriter& bits, const std::uint8_t* data, std::size_t size, b
   std::array<std::uint32_t, kLiteralSymbols> frequencies{};
   std::uint16_t* token = tokens;
   for (std::size_t i = 0; i < size;) {
+    // Bytes that start no run go as literals, found sixteen at a time where there are many (a photo).
+    const std::size_t literals = LiteralsAt(data + i, size - i);
+    for (const std::uint8_t* end = data + i + literals; data + i < end; ++i) {
+      *token++ = data[i];
+      ++frequencies[data[i]];
+    }
+    if (i >= size) break;
     const std::uint8_t byte = data[i++];
     *token++ = byte;
     ++frequencies[byte];
