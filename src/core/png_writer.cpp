@@ -73,14 +73,14 @@ class Buffer {
 // Deflate's bits, least significant first.
 class BitWriter {
  public:
-  explicit BitWriter(Buffer<std::uint8_t>& out) : out_(out) {}
+  explicit BitWriter(Buffer<std::uint8_t>& out) : out_(&out) {}
   void Reserve(std::size_t bytes) {
     const std::size_t used = Used();
-    if (out_.capacity() - used >= bytes + 16) return;
-    out_.Grow(std::max(out_.capacity() * 2, used + bytes + 16), used);
-    at_ = out_.data() + used;
+    if (out_->capacity() - used >= bytes + 16) return;
+    out_->Grow(std::max(out_->capacity() * 2, used + bytes + 16), used);
+    at_ = out_->data() + used;
   }
-  std::size_t Used() const { return std::size_t(at_ - out_.data()); }
+  std::size_t Used() const { return std::size_t(at_ - out_->data()); }
   void Put(std::uint32_t bits, int count) {
     pending_ |= std::uint64_t(bits) << filled_;
     filled_ += count;
@@ -101,8 +101,8 @@ class BitWriter {
   }
 
  private:
-  Buffer<std::uint8_t>& out_;
-  std::uint8_t* at_ = out_.data();
+  Buffer<std::uint8_t>* out_;
+  std::uint8_t* at_ = out_->data();
   std::uint64_t pending_ = 0;
   int filled_ = 0;
 };
@@ -379,14 +379,18 @@ void DeflateBlock(BitWriter& bits, const std::uint8_t* data, std::size_t size, b
     runBits[std::size_t(run)] = codes[length.symbol] | (std::uint32_t(length.extra) << codeLength);
     runCount[std::size_t(run)] = std::uint8_t(codeLength + length.extraBits + 1);
   }
+  // A copy of the writer, which the compiler keeps in registers: the bytes it stores could alias the
+  // original's fields.
+  BitWriter out = bits;
   for (std::size_t i = 0; i < tokenCount; ++i) {
     const std::uint16_t t = tokens[i];
     if (t & kMatch)
-      bits.Put(runBits[t & 0x1ff], runCount[t & 0x1ff]);
+      out.Put(runBits[t & 0x1ff], runCount[t & 0x1ff]);
     else
-      bits.Put(literalBits[t], literalBitCount[t]);
+      out.Put(literalBits[t], literalBitCount[t]);
   }
-  bits.Put(codes[kEndOfBlock], lengths[kEndOfBlock]);
+  out.Put(codes[kEndOfBlock], lengths[kEndOfBlock]);
+  bits = out;
 }
 
 inline std::uint8_t Paeth(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
@@ -479,7 +483,8 @@ Stripe DeflateRows(const QImage& picture, int top, int bottom, bool first, bool 
   Buffer<std::uint16_t> tokens(blockBytes + 1);
   Stripe stripe;
   stripe.length = rowBytes * std::size_t(bottom - top);
-  stripe.deflated.Grow(stripe.length / 8 + 4096, 0);
+  // Room for most pictures at once: pages never written cost nothing.
+  stripe.deflated.Grow(stripe.length + stripe.length / 2 + 4096, 0);
   BitWriter bits(stripe.deflated);
   if (first) bits.Put(0x0178, 16);  // deflate, 32 KiB window, fastest, no dictionary
   for (int y = top; y < bottom;) {
