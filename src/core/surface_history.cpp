@@ -106,14 +106,24 @@ SurfaceHistory::PackedTiles::Packed SurfaceHistory::PackedTiles::Compress(const 
   return packed;
 }
 
-void SurfaceHistory::PackedTiles::Pack(const TileChunks& tiles, char* scratch) {
+std::vector<const std::uint32_t*> SurfaceHistory::TileChunks::Chunks() const {
+  std::vector<const std::uint32_t*> chunks;
+  for (const Chunk& chunk : chunks_) chunks.push_back(chunk.get());
+  return chunks;
+}
+
+std::size_t SurfaceHistory::PackedTiles::ScratchBytes() {
+  return std::size_t(LZ4_compressBound(kChunkBytes));
+}
+
+void SurfaceHistory::PackedTiles::Pack(const std::vector<const std::uint32_t*>& chunks, std::size_t count,
+                                       char* scratch) {
   static_assert(TileChunks::kChunkTiles * kTilePixels * 4 == std::size_t(kChunkBytes));
-  count_ = tiles.Count();
+  count_ = count;
   chunks_.clear();
   bytes_ = 0;
-  for (std::size_t first = 0; first < count_; first += TileChunks::kChunkTiles) {
-    chunks_.push_back(
-        Compress(tiles.Tile(first), std::min(TileChunks::kChunkTiles, count_ - first), scratch));
+  for (std::size_t c = 0, first = 0; first < count_; ++c, first += TileChunks::kChunkTiles) {
+    chunks_.push_back(Compress(chunks[c], std::min(TileChunks::kChunkTiles, count_ - first), scratch));
     bytes_ += chunks_.back().size;
   }
   chunks_.shrink_to_fit();
@@ -142,8 +152,20 @@ char* SurfaceHistory::Packing() {
 }
 
 std::size_t SurfaceHistory::BytesOf(const Step& step) {
-  return step.pixels.Bytes() + step.tiles.size() * sizeof(std::uint32_t) +
-         step.referenced.size() * kTileBytes;
+  const std::size_t pixels = step.packing.valid() ? step.raw.Count() * kTilePixels * 4 : step.pixels.Bytes();
+  return pixels + step.tiles.size() * sizeof(std::uint32_t) + step.referenced.size() * kTileBytes;
+}
+
+void SurfaceHistory::Settle(Step& step) {
+  if (!step.packing.valid()) return;
+  bytes_ -= BytesOf(step);
+  step.pixels = step.packing.get();
+  step.raw.Release(spare_, SpareLimit());
+  bytes_ += BytesOf(step);
+}
+
+void SurfaceHistory::SettleAll() {
+  for (Step& step : steps_) Settle(step);
 }
 
 std::size_t SurfaceHistory::SpareLimit() const {
@@ -152,6 +174,7 @@ std::size_t SurfaceHistory::SpareLimit() const {
 
 void SurfaceHistory::Begin() {
   if (open_) return;
+  SettleAll();
   open_ = true;
   overflowed_ = false;
   compareAtEnd_ = false;
@@ -256,11 +279,11 @@ void SurfaceHistory::End(const QImage& picture) {
     for (const std::uint32_t tile : current_.tiles) marks_[tile] = 0;
     for (const std::uint32_t tile : current_.referenced) marks_[tile] = 0;
     step.tiles = std::move(current_.tiles);
-    step.pixels.Pack(current_.pixels, Packing());
+    step.raw = std::move(current_.pixels);
     step.referenced = std::move(current_.referenced);
     current_.tiles.clear();
     current_.referenced.clear();
-    current_.pixels.Release(spare_, SpareLimit());
+    current_.pixels = TileChunks();
   } else {
     // Tiles a band passed over and left as they were are no part of the step.
     TileChunks changed;
@@ -271,8 +294,7 @@ void SurfaceHistory::End(const QImage& picture) {
       step.tiles.push_back(tile);
       std::memcpy(changed.Add(spare_), current_.pixels.Tile(i), kTilePixels * 4);
     }
-    step.pixels.Pack(changed, Packing());
-    changed.Release(spare_, SpareLimit());
+    step.raw = std::move(changed);
     for (const std::uint32_t tile : current_.referenced) {
       const QRect area = TileArea(current_.size, tile);
       if (Same(InPicture(picture, area.topLeft()), InPicture(std::as_const(reference_), area.topLeft()),
@@ -286,6 +308,13 @@ void SurfaceHistory::End(const QImage& picture) {
   if (!step.tiles.empty() || !step.referenced.empty()) {
     step.tiles.shrink_to_fit();
     step.referenced.shrink_to_fit();
+    if (step.raw.Count() > 0)
+      step.packing = std::async(std::launch::async, [chunks = step.raw.Chunks(), count = step.raw.Count()] {
+        PackedTiles packed;
+        const auto scratch = std::make_unique_for_overwrite<char[]>(PackedTiles::ScratchBytes());
+        packed.Pack(chunks, count, scratch.get());
+        return packed;
+      });
     // A change of its own: what could be redone is gone.
     DropRedo();
     bytes_ += BytesOf(step);
@@ -299,6 +328,7 @@ void SurfaceHistory::End(const QImage& picture) {
 }
 
 QRegion SurfaceHistory::Swap(Step& step, QImage& picture, bool undo) {
+  Settle(step);
   // A step of a picture of another size has nowhere to go.
   if (picture.size() != step.size || picture.depth() != 32 || marksSize_ != step.size) return {};
   if (!step.referenced.empty() && reference_.size() != step.size) return {};
@@ -377,12 +407,15 @@ void SurfaceHistory::DropRedo() {
 }
 
 void SurfaceHistory::DropNewest() {
+  // Its raw chunks are read until its packing is done.
+  Settle(steps_.back());
   bytes_ -= BytesOf(steps_.back());
   steps_.back().undone.Release(spare_, SpareLimit());
   steps_.pop_back();
 }
 
 void SurfaceHistory::DropOldest() {
+  Settle(steps_.front());
   bytes_ -= BytesOf(steps_.front());
   steps_.front().undone.Release(spare_, SpareLimit());
   steps_.pop_front();
@@ -390,6 +423,7 @@ void SurfaceHistory::DropOldest() {
 }
 
 void SurfaceHistory::Clear() {
+  SettleAll();
   for (Step& step : steps_) step.undone.Release(spare_, SpareLimit());
   steps_.clear();
   done_ = 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -68,8 +69,12 @@ class SurfaceHistory {
   // from a file need not be in memory twice.
   void ShareReference(const QImage& picture);
 
-  // What the steps hold, in bytes, with what the open action has copied so far.
-  std::size_t Bytes() const { return bytes_; }
+  // What the steps hold, in bytes, with what the open action has copied so far. Waits for steps still
+  // being packed: what they hold is the same either way, only the count differs.
+  std::size_t Bytes() const {
+    const_cast<SurfaceHistory*>(this)->SettleAll();
+    return bytes_;
+  }
   std::size_t Steps() const { return steps_.size(); }
 
  private:
@@ -90,6 +95,8 @@ class SurfaceHistory {
       return chunks_[i / kChunkTiles].get() + (i % kChunkTiles) * kTilePixels;
     }
     std::size_t Count() const { return count_; }
+    // Where each chunk's pixels are, for a reader on another thread while this holds them.
+    std::vector<const std::uint32_t*> Chunks() const;
     // Empty; its chunks go to `spare`, up to the limit.
     void Release(std::vector<Chunk>& spare, std::size_t spareLimit);
 
@@ -102,8 +109,10 @@ class SurfaceHistory {
   // size (growing one buffer instead left the heap with holes the system never got back).
   class PackedTiles {
    public:
-    // `scratch` has room for a chunk compressed at its worst.
-    void Pack(const TileChunks& tiles, char* scratch);
+    // `count` tiles, TileChunks::kChunkTiles to a chunk; `scratch` has room for a chunk compressed at
+    // its worst (ScratchBytes).
+    void Pack(const std::vector<const std::uint32_t*>& chunks, std::size_t count, char* scratch);
+    static std::size_t ScratchBytes();
     std::size_t Bytes() const { return bytes_ + chunks_.size() * sizeof(Packed); }
     // Each chunk unpacked into `chunk`, handed to `visit` (first tile's index, tiles in it), packed again.
     template <class Visit>
@@ -124,6 +133,11 @@ class SurfaceHistory {
     QSize size;  // of the picture the tiles belong to
     std::vector<std::uint32_t> tiles;
     PackedTiles pixels;
+    // The pixels as the action kept them, while they are packed on a thread of their own: the action
+    // ends without waiting for it, and the next use of the history takes the packed ones in. After
+    // `raw`, so that it is waited for before they go.
+    TileChunks raw;
+    std::future<PackedTiles> packing;
     // Tiles that held the reference's pixels before the action, and, while the step is undone, what
     // the action made of them. They are counted in full, so that an undo never passes the budget.
     std::vector<std::uint32_t> referenced;
@@ -137,6 +151,9 @@ class SurfaceHistory {
     std::vector<std::uint32_t> referenced;
   };
   QRegion Swap(Step& step, QImage& picture, bool undo);
+  // The step's packed pixels taken in, once packed; SettleAll for every step.
+  void Settle(Step& step);
+  void SettleAll();
   void DropRedo();
   void DropNewest();
   void DropOldest();
