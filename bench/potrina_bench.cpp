@@ -28,6 +28,7 @@
 #include "core/png_writer.h"
 #include "core/screen_grab.h"
 #include "core/surface_history.h"
+#include "core/thread_priority.h"
 #include "core/working_files.h"
 #include "platform/direct_painting.h"
 #include "platform/platform.h"
@@ -297,7 +298,7 @@ int main(int argc, char* argv[]) {
     explicit Desktop(const QImage& picture) : picture(picture) {}
     QSize Size() const override { return picture.size(); }
     int Depth() const override { return 24; }
-    QImage Grab(const QRect& area) override { return picture.copy(area); }
+    QImage Grab(const QRect& area) override { return area == picture.rect() ? picture : picture.copy(area); }
     const QImage& picture;
   } desktopScreen(desktop);
 
@@ -445,9 +446,14 @@ int main(int argc, char* argv[]) {
         saveState.FSaveFormat = potrina::PictureFormat::Png;
         QElapsedTimer frame;
         frame.start();
+        // The display's grab as the program makes it; the picture written is the desktop's.
+        potrina::GrabScreen(screen);
         potrina::PendingPicture picture = potrina::NumberFullScreen(saveState, desktopScreen);
         frames.push_back(double(frame.nsecsElapsed()) / 1e6);
-        writing = std::thread([picture]() mutable { picture.Write(); });
+        writing = std::thread([picture]() mutable {
+          potrina::RunBehindTheUser();
+          picture.Write();
+        });
       }
       stroke.RunTimed(frames);
       if (writing.joinable()) writing.join();

@@ -192,7 +192,7 @@ class StartupBench {
     const double after = SettledRss(potrina);
     results_.Add("soak: RSS before (MB)", before);
     results_.Add("soak: RSS after 500 random strokes, shapes and clears (MB)", after);
-    results_.Add("soak: RSS after ÷ before (target ≤ 1.25)", after / before);
+    results_.Add("soak: RSS after in % of before (target ≤ 125)", after / before * 100);
     End(potrina);
   }
 

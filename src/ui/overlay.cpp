@@ -22,6 +22,7 @@
 #include "core/picture_files.h"
 #include "core/qt_input.h"
 #include "core/screen_grab.h"
+#include "core/thread_priority.h"
 #include "core/working_files.h"
 #include "ui/boxes_in_front.h"
 #include "ui/bring_to_front.h"
@@ -261,6 +262,7 @@ void ToClipboard(const QImage& picture) {
 void Overlay::SaveRegionCapture(int X, int Y) {
   if (std::optional<PendingPicture> picture = NumberRegionCapture(state, *screen_, X, Y, ToClipboard))
     pictureWrites_.Post([picture = std::move(*picture)]() mutable {
+      RunBehindTheUser();
       picture.Write();
       GiveBackFreeMemory();
     });
@@ -285,6 +287,7 @@ void Overlay::SaveFullScreen() {
     ~CrossAfterwards() { overlay.SetCursor(crCross); }
   } cross{*this};
   pictureWrites_.Post([picture = NumberFullScreen(state, *screen_)]() mutable {
+    RunBehindTheUser();
     picture.Write();
     // The grab and the encoder's buffers are gone.
     GiveBackFreeMemory();
