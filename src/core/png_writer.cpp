@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -232,8 +235,16 @@ constexpr std::uint16_t kMatch = 0x8000;
 
 // How many of the bytes, up to `most`, repeat `byte`; eight at a time, as flat areas are long.
 inline std::size_t RunOf(std::uint8_t byte, const std::uint8_t* at, std::size_t most) {
-  const std::uint64_t pattern = byte * 0x0101010101010101ULL;
   std::size_t n = 0;
+#if defined(__SSE2__)
+  const __m128i repeated = _mm_set1_epi8(char(byte));
+  for (; n + 16 <= most; n += 16) {
+    const auto same = unsigned(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + n)), repeated)));
+    if (same != 0xffffU) return n + std::size_t(__builtin_ctz(~same));
+  }
+#endif
+  const std::uint64_t pattern = byte * 0x0101010101010101ULL;
   for (; n + 8 <= most; n += 8) {
     std::uint64_t word;
     std::memcpy(&word, at + n, 8);
@@ -443,12 +454,37 @@ void FilterQuads(const std::uint8_t* row, const std::uint8_t* above, std::size_t
   for (; i < bytes; ++i) out[i] = std::uint8_t(row[i] - Paeth(row[i - 4], above[i], above[i - 4]));
 }
 
+#if defined(__x86_64__)
+// Four pixels at a time, B, G, R, A to R, G, B, by one byte shuffle: SSSE3, which the baseline lacks and
+// nearly every processor of the last fifteen years has. Stores sixteen bytes for twelve.
+__attribute__((target("ssse3"))) void PackRgbSsse3(const std::uint8_t* quads, int pixels, std::uint8_t* out) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  for (int x = 0; x < pixels; x += 4, quads += 16, out += 12)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(quads)), order));
+}
+
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
 // A row Paeth-filtered as R, G, B from its 32-bit pixels; `out` has room for a byte more.
 void FilterRow(const std::uint8_t* row, const std::uint8_t* above, int width, std::uint8_t* quads,
                std::uint8_t* out) {
   FilterQuads(row, above, std::size_t(width) * 4, quads);
   // Memory holds B, G, R, A; each pixel is stored as four bytes, the fourth overwritten by the next.
-  for (int x = 0; x < width; ++x, out += 3, quads += 4) {
+  int x = 0;
+#if defined(__x86_64__)
+  if (HasSsse3()) {
+    PackRgbSsse3(quads, width & ~3, out);
+    x = width & ~3;
+    out += std::size_t(x) * 3;
+    quads += std::size_t(x) * 4;
+  }
+#endif
+  for (; x < width; ++x, out += 3, quads += 4) {
     std::uint32_t pixel;
     std::memcpy(&pixel, quads, 4);
     const std::uint32_t rgb = ((pixel >> 16) & 0xff) | (pixel & 0xff00) | ((pixel & 0xff) << 16);
@@ -457,10 +493,17 @@ void FilterRow(const std::uint8_t* row, const std::uint8_t* above, int width, st
 }
 
 bool Black(const std::uint8_t* row, int width) {
-  std::uint32_t any = 0;
   const auto* pixel = reinterpret_cast<const std::uint32_t*>(row);
-  for (int x = 0; x < width; ++x) any |= pixel[x];
-  return (any & 0x00ffffffU) == 0;
+  // Most rows are not: the first pixels tell.
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    std::uint32_t any = 0;
+    for (int k = 0; k < 8; ++k) any |= pixel[x + k];
+    if (any & 0x00ffffffU) return false;
+  }
+  for (; x < width; ++x)
+    if (pixel[x] & 0x00ffffffU) return false;
+  return true;
 }
 
 struct Stripe {
@@ -478,7 +521,8 @@ Stripe DeflateRows(const QImage& picture, int top, int bottom, bool first, bool 
   const std::size_t rowBytes = std::size_t(width) * 3 + 1;
   const int rowsPerBlock = int(std::max<std::size_t>(1, kBlockBytes / rowBytes));
   const std::size_t blockBytes = rowBytes * std::size_t(rowsPerBlock);
-  Buffer<std::uint8_t> filtered(blockBytes + 4);
+  // Room for the pixel packing's last store, four bytes beyond.
+  Buffer<std::uint8_t> filtered(blockBytes + 16);
   Buffer<std::uint8_t> quads(std::size_t(width) * 4);
   Buffer<std::uint16_t> tokens(blockBytes + 1);
   Stripe stripe;
