@@ -15,6 +15,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -594,9 +595,17 @@ void WritePng(ByteSink& sink, const QImage& source, int stripes) {
   // The first stripe on this thread, the others each on one of their own.
   const auto rowOf = [&](int stripe) { return int(qint64(height) * stripe / stripes); };
   std::vector<std::future<Stripe>> others;
-  for (int s = 1; s < stripes; ++s)
-    others.push_back(std::async(std::launch::async, DeflateRows, std::cref(picture), rowOf(s), rowOf(s + 1),
-                                false, s == stripes - 1));
+  for (int s = 1; s < stripes; ++s) {
+    const auto stripe = [&picture, top = rowOf(s), bottom = rowOf(s + 1), last = s == stripes - 1] {
+      return DeflateRows(picture, top, bottom, false, last);
+    };
+    try {
+      others.push_back(std::async(std::launch::async, stripe));
+    } catch (const std::system_error&) {
+      // No thread to be had: this one deflates it in its turn.
+      others.push_back(std::async(std::launch::deferred, stripe));
+    }
+  }
   std::vector<Stripe> pieces;
   pieces.push_back(DeflateRows(picture, 0, rowOf(1), true, stripes == 1));
   for (auto& other : others) pieces.push_back(other.get());

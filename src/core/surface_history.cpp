@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace potrina {
@@ -308,13 +309,20 @@ void SurfaceHistory::End(const QImage& picture) {
   if (!step.tiles.empty() || !step.referenced.empty()) {
     step.tiles.shrink_to_fit();
     step.referenced.shrink_to_fit();
-    if (step.raw.Count() > 0)
-      step.packing = std::async(std::launch::async, [chunks = step.raw.Chunks(), count = step.raw.Count()] {
+    if (step.raw.Count() > 0) {
+      const auto pack = [chunks = step.raw.Chunks(), count = step.raw.Count()] {
         PackedTiles packed;
         const auto scratch = std::make_unique_for_overwrite<char[]>(PackedTiles::ScratchBytes());
         packed.Pack(chunks, count, scratch.get());
         return packed;
-      });
+      };
+      try {
+        step.packing = std::async(std::launch::async, pack);
+      } catch (const std::system_error&) {
+        // No thread to be had: packed here, rather than the step lost.
+        step.packing = std::async(std::launch::deferred, pack);
+      }
+    }
     // A change of its own: what could be redone is gone.
     DropRedo();
     bytes_ += BytesOf(step);
