@@ -19,6 +19,9 @@ constexpr std::uint32_t kQ = 0x0071;
 constexpr std::uint32_t kControlL = 0xffe3;
 constexpr std::uint32_t kS = 0x0073;
 constexpr std::uint32_t kEscape = 0xff1b;
+constexpr std::uint32_t kShiftL = 0xffe1;
+constexpr std::uint32_t kUp = 0xff52;
+constexpr std::uint32_t kReturn = 0xff0d;
 
 template <class T>
 using Reply = XcbReply<T>;
@@ -81,8 +84,11 @@ BenchDisplay::BenchDisplay() {
   ctrl_ = KeycodeOf(kControlL);
   s_ = KeycodeOf(kS);
   escape_ = KeycodeOf(kEscape);
-  if (!alt_ || !q_ || !ctrl_ || !s_ || !escape_)
-    throw BenchFailure("the keyboard map lacks Alt_L, Control_L, q, s or Escape");
+  shift_ = KeycodeOf(kShiftL);
+  up_ = KeycodeOf(kUp);
+  return_ = KeycodeOf(kReturn);
+  if (!alt_ || !q_ || !ctrl_ || !s_ || !escape_ || !shift_ || !up_ || !return_)
+    throw BenchFailure("the keyboard map lacks Alt_L, Control_L, Shift_L, q, s, Escape, Up or Return");
 }
 
 BenchDisplay::~BenchDisplay() {
@@ -154,6 +160,40 @@ std::vector<std::vector<std::uint32_t>> BenchDisplay::Rows(const std::vector<int
 void BenchDisplay::PressEscape() {
   xcb_test_fake_input(c_, XCB_KEY_PRESS, escape_, XCB_CURRENT_TIME, root(), 0, 0, 0);
   xcb_test_fake_input(c_, XCB_KEY_RELEASE, escape_, XCB_CURRENT_TIME, root(), 0, 0, 0);
+  xcb_flush(c_);
+}
+
+xcb_keycode_t BenchDisplay::KeycodeOf(Key key) const {
+  switch (key) {
+    case Key::Shift:
+      return shift_;
+    case Key::Control:
+      return ctrl_;
+    case Key::Alt:
+      return alt_;
+    case Key::Up:
+      return up_;
+    case Key::Return:
+      return return_;
+  }
+  return 0;
+}
+
+void BenchDisplay::SetKey(Key key, bool down) {
+  xcb_test_fake_input(c_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, KeycodeOf(key), XCB_CURRENT_TIME, root(), 0,
+                      0, 0);
+  xcb_flush(c_);
+}
+
+void BenchDisplay::MovePointer(int x, int y) {
+  xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root(), std::int16_t(x), std::int16_t(y),
+                      0);
+  xcb_flush(c_);
+}
+
+void BenchDisplay::SetButton(int button, bool down) {
+  xcb_test_fake_input(c_, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, std::uint8_t(button),
+                      XCB_CURRENT_TIME, root(), 0, 0, 0);
   xcb_flush(c_);
 }
 

@@ -46,11 +46,18 @@ class BenchDisplay {
   void PressCtrlS() { PressChord(ctrl_, s_); }
   // Escape, which ends another screen tool's capture.
   void PressEscape();
+  // The pointer and keys as a user drawing moves and holds them: the pointer to a place on the screen,
+  // a button (1 left, 3 right) or key down or up.
+  enum class Key { Shift, Control, Alt, Up, Return };
+  void MovePointer(int x, int y);
+  void SetButton(int button, bool down);
+  void SetKey(Key key, bool down);
   // Returns once the server has handled everything sent before.
   void Sync() const;
 
  private:
   xcb_keycode_t KeycodeOf(std::uint32_t keysym) const;
+  xcb_keycode_t KeycodeOf(Key key) const;
   void PressChord(xcb_keycode_t modifier, xcb_keycode_t key);
 
   xcb_connection_t* c_ = nullptr;
@@ -62,6 +69,9 @@ class BenchDisplay {
   xcb_keycode_t ctrl_ = 0;
   xcb_keycode_t s_ = 0;
   xcb_keycode_t escape_ = 0;
+  xcb_keycode_t shift_ = 0;
+  xcb_keycode_t up_ = 0;
+  xcb_keycode_t return_ = 0;
 };
 
 }  // namespace potrina::bench

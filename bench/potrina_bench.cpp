@@ -1,10 +1,12 @@
 // The program's performance record: median times of its costly operations on the display it runs on.
 // Prints one line per operation: name, screen size, median, min and max milliseconds. scripts/bench makes
 // the table.
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <algorithm>
@@ -12,8 +14,10 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,8 +25,10 @@
 #include "core/gestures.h"
 #include "core/overlay_state.h"
 #include "core/picture_files.h"
+#include "core/png_writer.h"
 #include "core/screen_grab.h"
 #include "core/surface_history.h"
+#include "core/thread_priority.h"
 #include "core/working_files.h"
 #include "platform/direct_painting.h"
 #include "platform/platform.h"
@@ -67,6 +73,43 @@ class BandMoves final : public potrina::GestureHost {
   potrina::Gestures gestures_{state_, canvas_, *this};
   QPoint far_;
 };
+
+// Smooth shapes at every scale, from a quarter of the screen down to two pixels, and a grain.
+QImage PhotoLike(QSize size) {
+  const auto lattice = [](std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
+    std::uint32_t h = x * 0x8da6b343U ^ y * 0xd8163841U ^ seed * 0xcb1ab31fU;
+    h ^= h >> 13;
+    h *= 0x5bd1e995U;
+    h ^= h >> 15;
+    return double(h >> 8) / double(1 << 24);
+  };
+  QImage photo(size, QImage::Format_RGB32);
+  std::uint32_t grain = 12345;
+  for (int y = 0; y < size.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      int channels[3];
+      for (int c = 0; c < 3; ++c) {
+        double value = 0, weight = 0.5;
+        for (int cell = 256; cell >= 2; cell /= 2, weight *= 0.55) {
+          const auto gx = std::uint32_t(x / cell), gy = std::uint32_t(y / cell);
+          const double fx = double(x % cell) / cell, fy = double(y % cell) / cell;
+          const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+          const auto at = [&](std::uint32_t i, std::uint32_t j) {
+            return lattice(gx + i, gy + j, std::uint32_t(c * 64 + cell));
+          };
+          const double top = at(0, 0) + (at(1, 0) - at(0, 0)) * sx;
+          const double bottom = at(0, 1) + (at(1, 1) - at(0, 1)) * sx;
+          value += weight * (top + (bottom - top) * sy);
+        }
+        grain = grain * 1664525U + 1013904223U;
+        channels[c] = std::clamp(int(value * 255) + int(grain >> 29) % 3 - 1, 0, 255);
+      }
+      row[x] = qRgb(channels[0], channels[1], channels[2]);
+    }
+  }
+  return photo;
+}
 
 // Reads a buffer larger than the processor's caches, so that the next run finds the picture where a
 // user's next stroke finds it after a pause: in memory, not in the cache the last run (or putting the
@@ -118,6 +161,23 @@ class Action final : public potrina::GestureHost, private potrina::CanvasObserve
     for (const QPoint& p : path_) {
       gestures_.FormMouseMove(tool_, p.x(), p.y());
       Show();
+    }
+    gestures_.FormMouseUp(potrina::mbLeft, tool_, path_.back().x(), path_.back().y());
+    Show();
+    AwaitReads();
+  }
+  // The same, each pointer move's drawing and showing timed on its own: the frames a user sees.
+  void RunTimed(std::vector<double>& frames) {
+    if (ground_ != Ground::Desktop) history_.Clear();
+    state_.FPenColor ^= 0x00FFFF;
+    gestures_.FormMouseDown(potrina::mbLeft, tool_, path_.front().x(), path_.front().y());
+    for (const QPoint& p : path_) {
+      QElapsedTimer frame;
+      frame.start();
+      gestures_.FormMouseMove(tool_, p.x(), p.y());
+      Show();
+      AwaitReads();
+      frames.push_back(double(frame.nsecsElapsed()) / 1e6);
     }
     gestures_.FormMouseUp(potrina::mbLeft, tool_, path_.back().x(), path_.back().y());
     Show();
@@ -232,6 +292,15 @@ int main(int argc, char* argv[]) {
   QTemporaryDir folder;
   QDir::setCurrent(folder.path());
   potrina::OverlayState state;
+  // The desktop as the bench found it, before any window of its own covers it.
+  const QImage desktop = potrina::GrabScreen(screen);
+  struct Desktop final : potrina::Screen {
+    explicit Desktop(const QImage& picture) : picture(picture) {}
+    QSize Size() const override { return picture.size(); }
+    int Depth() const override { return 24; }
+    QImage Grab(const QRect& area) override { return area == picture.rect() ? picture : picture.copy(area); }
+    const QImage& picture;
+  } desktopScreen(desktop);
 
   std::vector<Case> cases = {
       {"GrabScreen", [&] { potrina::GrabScreen(screen); }},
@@ -322,14 +391,19 @@ int main(int argc, char* argv[]) {
   cases.push_back(
       {"Ctrl+Z then Ctrl+Y of the long stroke (pixels swapped)", [&] { actions[strokeKept]->UndoRedo(); }});
   // The same as the user sees them, on a full-screen window.
+  // Shown only once the measures before it have run: until then grabs and saves see the desktop.
   QWindow window;
   window.setFlags(Qt::FramelessWindowHint);
   window.setGeometry(QRect(QPoint(0, 0), size));
-  window.show();
-  QElapsedTimer exposing;
-  exposing.start();
-  while (!window.isExposed() && exposing.elapsed() < 5000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  const auto showWindow = [&] {
+    if (window.isExposed()) return;
+    window.show();
+    QElapsedTimer exposing;
+    exposing.start();
+    while (!window.isExposed() && exposing.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  };
+  const std::size_t firstShownCase = cases.size();
   const std::size_t firstShown = actions.size();
   measure("action shown: ", platform.painting.get(), &window);
   cases.push_back({"Ctrl+Z then Ctrl+Y of the long stroke, shown",
@@ -337,9 +411,13 @@ int main(int argc, char* argv[]) {
 
   // A second argument runs only the measures whose name holds it (for a profiler).
   const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-  for (const Case& c : cases) {
+  std::map<std::string, double> medians;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
     if (!QString::fromUtf8(c.name).contains(only)) continue;
+    if (i >= firstShownCase) showWindow();
     const Spread ms = Milliseconds(c, repetitions);
+    medians[c.name] = ms.median;
     std::printf("%s\t%dx%d\t%.3f\t%.3f\t%.3f\n", c.name, size.width(), size.height(), ms.median, ms.min,
                 ms.max);
   }
@@ -349,6 +427,72 @@ int main(int argc, char* argv[]) {
     std::printf("history's cost, %% of the %s\t%dx%d\t%.1f\t%.1f\t%.1f\n", cases[kept].name, size.width(),
                 size.height(), more.median, more.min, more.max);
   }
+  // The ratios the program is held to, from the medians above: a PNG save at most half again a JPEG's.
+  if (medians.count("SaveFullScreen PNG") && medians.count("SaveFullScreen JPEG"))
+    std::printf("Ctrl+S as PNG ÷ as JPEG (target ≤ 1.5)\t%dx%d\t%.2f\n", size.width(), size.height(),
+                medians["SaveFullScreen PNG"] / medians["SaveFullScreen JPEG"]);
+
+  // Drawing goes on while a PNG save of the desktop is written, as the program writes it: grabbed and
+  // numbered at once (a frame of its own), encoded and written on a thread of its own. The longest
+  // frame of a stroke drawn meanwhile, beside the same stroke alone.
+  if (QStringLiteral("frame").contains(only) || only.isEmpty()) {
+    showWindow();
+    Action& stroke = *actions[firstShown + std::size(grounds) * 2 + 1];
+    const auto longest = [&](bool saving) {
+      std::vector<double> frames;
+      std::thread writing;
+      if (saving) {
+        potrina::OverlayState saveState;
+        saveState.FSaveFormat = potrina::PictureFormat::Png;
+        QElapsedTimer frame;
+        frame.start();
+        // The display's grab as the program makes it; the picture written is the desktop's.
+        potrina::GrabScreen(screen);
+        potrina::PendingPicture picture = potrina::NumberFullScreen(saveState, desktopScreen);
+        frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+        writing = std::thread([picture]() mutable {
+          potrina::RunBehindTheUser();
+          picture.Write();
+        });
+      }
+      stroke.RunTimed(frames);
+      if (writing.joinable()) writing.join();
+      EvictCaches();
+      return *std::max_element(frames.begin(), frames.end());
+    };
+    const int runs = std::min(repetitions, 5);
+    for (const bool saving : {true, false}) {
+      std::vector<double> longestFrames;
+      longest(saving);
+      for (int run = 0; run < runs; ++run) longestFrames.push_back(longest(saving));
+      std::sort(longestFrames.begin(), longestFrames.end());
+      std::printf("%s\t%dx%d\t%.1f\t%.1f\t%.1f\n",
+                  saving ? "frame: the longest while a PNG save is written (target ≤ 20)"
+                         : "frame: the longest of the same stroke, no save",
+                  size.width(), size.height(), longestFrames[longestFrames.size() / 2], longestFrames.front(),
+                  longestFrames.back());
+    }
+  }
+
+  // A PNG at most a tenth larger than the one Qt's writer (libpng at its usual level) made before:
+  // of the screen as it is, and of a photo-like picture, a landscape of fractal noise (as ImageMagick's
+  // plasma, which the desktop's photo is) with a grain of one level, as a camera leaves.
+  if (QStringLiteral("PNG size").contains(only) || only.isEmpty()) {
+    const QImage photo = PhotoLike(size);
+    const std::pair<const char*, QImage> pictures[] = {{"the desktop", desktop},
+                                                       {"a photo-like picture", photo}};
+    for (const auto& [what, picture] : pictures) {
+      QByteArray qt;
+      QBuffer buffer(&qt);
+      buffer.open(QIODevice::WriteOnly);
+      QImageWriter(&buffer, "png").write(picture);
+      potrina::MemorySink ours;
+      potrina::WritePng(ours, picture);
+      std::printf("PNG size ÷ Qt's PNG, %s (target ≤ 1.10)\t%dx%d\t%.2f\n", what, size.width(), size.height(),
+                  double(ours.bytes.size()) / double(qt.size()));
+    }
+  }
+
   // What each format costs on disk, for the screen as it is: a plain desktop packs far better than a photo.
   for (const char* extension : {"jpg", "bmp", "png"}) {
     const QFileInfoList saved =

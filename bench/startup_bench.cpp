@@ -1,6 +1,7 @@
 // Start-up as a user sees it, on the display it runs on: from the fork, or from the hot key, to the
 // overlay on screen and then showing the frozen desktop; the memory it takes then; Ctrl+S to the picture
-// in place, the first save of a run and later ones; and, for comparison,
+// in place, the first save of a run and later ones; its memory before and after a long session of
+// drawing (random strokes, shapes and clears); and, for comparison,
 // the same for a Qt layer that grabs nothing (blank_layer).
 //   startup_bench [RUNS [PROGRAM [LAYER]]]
 // PROGRAM defaults to $POTRINA_BIN, else ../potrina beside this; LAYER to blank_layer beside this.
@@ -15,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,8 @@ constexpr double kSettleMs = 100;   // after a new desktop pattern
 constexpr double kQuietMs = 300;    // after a program has ended, or hidden its overlay
 constexpr double kSettledMs = 300;  // after the first frame, before the memory is read
 constexpr double kDaemonMs = 1500;  // for another tool's daemon to be up
+constexpr int kSoakActions = 500;
+constexpr double kMenuMs = 150;  // for the overlay's menu to open
 
 class StartupBench {
  public:
@@ -45,6 +49,7 @@ class StartupBench {
     HotKeys(runs);
     Toggles(runs);
     Flameshot(runs);
+    Soak();
     for (int run = 0; run < runs; ++run) StartLayer(run);
     results_.Print(std::to_string(display_.width()) + "x" + std::to_string(display_.height()));
   }
@@ -139,6 +144,70 @@ class StartupBench {
       results_.Add(from + " → first frame with the new desktop", shown.painted);
     }
     End(potrina);
+  }
+
+  // A long session: random strokes, straight lines, rectangles and ellipses, and now and then the menu's
+  // "初期画面にする" (the clear), so that the undo history fills to whatever it keeps; the memory before and
+  // after, once the program has done it all.
+  void Soak() {
+    LaunchedProgram potrina(program_, kSettings);
+    Launch(potrina, {}, NewDesktop());
+    const double before = SettledRss(potrina);
+    std::mt19937 random(11);
+    const auto anywhere = [&] {
+      return std::pair{int(random() % unsigned(display_.width())),
+                       int(random() % unsigned(display_.height()))};
+    };
+    for (int action = 0; action < kSoakActions; ++action) {
+      const unsigned kind = random() % 10;
+      if (kind == 0) {
+        Clear();
+        continue;
+      }
+      // Strokes most often; a line, rectangle or ellipse is the same drag with Shift, Alt or Ctrl held.
+      const BenchDisplay::Key shapes[] = {BenchDisplay::Key::Shift, BenchDisplay::Key::Alt,
+                                          BenchDisplay::Key::Control};
+      const bool shape = kind >= 7;
+      const BenchDisplay::Key modifier = shapes[kind % 3];
+      if (shape) display_.SetKey(modifier, true);
+      auto [x, y] = anywhere();
+      display_.MovePointer(x, y);
+      display_.SetButton(1, true);
+      for (int move = 0; move < 20; ++move) {
+        x = std::clamp(x + int(random() % 201) - 100, 0, display_.width() - 1);
+        y = std::clamp(y + int(random() % 201) - 100, 0, display_.height() - 1);
+        display_.MovePointer(x, y);
+      }
+      display_.SetButton(1, false);
+      if (shape) display_.SetKey(modifier, false);
+      // Now and then the program catches up, as a user pauses.
+      if (action % 20 == 19) {
+        display_.Sync();
+        watch_.Pump(50);
+      }
+      potrina.CheckRunning();
+    }
+    display_.Sync();
+    watch_.Pump(1000);
+    const double after = SettledRss(potrina);
+    results_.Add("soak: RSS before (MB)", before);
+    results_.Add("soak: RSS after 500 random strokes, shapes and clears (MB)", after);
+    results_.Add("soak: RSS after in % of before (target ≤ 125)", after / before * 100);
+    End(potrina);
+  }
+
+  // The menu's "初期画面にする", third from its end, by the keyboard.
+  void Clear() {
+    display_.SetButton(3, true);
+    display_.SetButton(3, false);
+    watch_.Pump(kMenuMs);
+    for (int up = 0; up < 3; ++up) {
+      display_.SetKey(BenchDisplay::Key::Up, true);
+      display_.SetKey(BenchDisplay::Key::Up, false);
+    }
+    display_.SetKey(BenchDisplay::Key::Return, true);
+    display_.SetKey(BenchDisplay::Key::Return, false);
+    watch_.Pump(50);
   }
 
   // The screen tool users would otherwise pick, as they run it from a key binding: `flameshot gui` with

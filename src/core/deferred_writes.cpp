@@ -6,7 +6,8 @@
 
 namespace potrina {
 
-DeferredWrites::DeferredWrites(std::function<void()> onFailure) : onFailure_(std::move(onFailure)) {}
+DeferredWrites::DeferredWrites(std::function<void()> onFailure, Jobs jobs)
+    : onFailure_(std::move(onFailure)), kind_(jobs) {}
 
 DeferredWrites::~DeferredWrites() {
   {
@@ -52,7 +53,7 @@ void DeferredWrites::Run() {
     lock.lock();
     if (failure) {
       failures_.append(*failure);
-      jobs_.clear();
+      if (kind_ == Jobs::BuildOnEachOther) jobs_.clear();
       // Told before the job counts as done, so whoever waited finds its owner already told.
       if (onFailure_) {
         lock.unlock();

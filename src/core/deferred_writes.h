@@ -14,11 +14,13 @@ namespace potrina {
 // Writing that need not hold up what the user sees: jobs run on a thread of their own, one at a time
 // in the order posted. Whoever reads, renames or removes what they write waits for them first. The
 // jobs queued together build on each other (a file, then its renaming): when one fails, those queued
-// behind it are dropped.
+// behind it are dropped, unless they are each a whole of their own (pictures the user saved).
 class DeferredWrites {
  public:
+  enum class Jobs { BuildOnEachOther, StandAlone };
+
   // Told on the writing thread whenever a job has failed, so that its owner can come for the message.
-  explicit DeferredWrites(std::function<void()> onFailure = {});
+  explicit DeferredWrites(std::function<void()> onFailure = {}, Jobs jobs = Jobs::BuildOnEachOther);
   // Runs the jobs still in hand first: nothing posted is lost.
   ~DeferredWrites();
   DeferredWrites(const DeferredWrites&) = delete;
@@ -35,6 +37,7 @@ class DeferredWrites {
   void Run();
 
   std::function<void()> onFailure_;
+  Jobs kind_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::function<void()>> jobs_;

@@ -1,8 +1,6 @@
 #include "core/picture_files.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <cerrno>
 #include <limits>
 
@@ -11,6 +9,7 @@
 #include "core/bmp.h"
 #include "core/jpeg_writer.h"
 #include "core/messages.h"
+#include "core/png_writer.h"
 #include "core/screen_grab.h"
 
 namespace potrina {
@@ -48,17 +47,6 @@ bool NumberTaken(const OverlayState& state, const char* prefix, int number) {
   return false;
 }
 
-void WritePng(AtomicFile& file, const QImage& picture) {
-  if (picture.isNull()) return;
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  // Opaque RGB32 is written as 8-bit RGB, at the library's usual compression.
-  QImageWriter writer(&buffer, "png");
-  if (!writer.write(picture)) throw FileError(msg::CannotCreateFile(file.Path()), writer.errorString());
-  file.Write(bytes.constData(), std::size_t(bytes.size()));
-}
-
 void Encode(AtomicFile& file, const QImage& picture, PictureFormat format, int bmpBitsPerPixel) {
   switch (format) {
     case PictureFormat::Jpeg:
@@ -73,28 +61,64 @@ void Encode(AtomicFile& file, const QImage& picture, PictureFormat format, int b
   }
 }
 
+}  // namespace
+
 // Numbered from the counter on, never over a file of an earlier run or of another program: a number
 // whose name is taken is passed over, and the file takes its name only where nothing is at the moment
 // it is named. The counter keeps the number tried last, whatever the write does.
-void SaveNumbered(const QImage& picture, OverlayState& state, const char* prefix, std::int32_t& counter,
-                  int bmpBitsPerPixel) {
-  const auto nextFree = [&] {
+class PictureNumbering {
+ public:
+  static QString NextFree(const QString& savePath, PictureFormat format, const char* prefix,
+                          std::int32_t& counter) {
+    OverlayState names;
+    names.FSavePath = savePath;
     do {
       // Every number is taken.
       if (counter == std::numeric_limits<std::int32_t>::max())
-        throw FileError(msg::CannotCreateFile(NumberedName(state, prefix, counter, state.FSaveFormat)),
+        throw FileError(msg::CannotCreateFile(NumberedName(names, prefix, counter, format)),
                         msg::SystemReason(EEXIST));
       ++counter;
-    } while (NumberTaken(state, prefix, counter));
-    return NumberedName(state, prefix, counter, state.FSaveFormat);
-  };
-  QString path = nextFree();
-  AtomicFile file(path);
-  Encode(file, picture, state.FSaveFormat, bmpBitsPerPixel);
-  while (!file.CommitNew(path)) path = nextFree();
+    } while (NumberTaken(names, prefix, counter));
+    return NumberedName(names, prefix, counter, format);
+  }
+
+  static PendingPicture Take(QImage picture, OverlayState& state, const char* prefix, std::int32_t& counter,
+                             int bmpBitsPerPixel) {
+    PendingPicture pending;
+    pending.picture_ = std::move(picture);
+    pending.savePath_ = state.FSavePath;
+    pending.format_ = state.FSaveFormat;
+    pending.bmpBitsPerPixel_ = bmpBitsPerPixel;
+    pending.prefix_ = prefix;
+    pending.file_ =
+        std::make_shared<AtomicFile>(NextFree(state.FSavePath, state.FSaveFormat, prefix, counter));
+    pending.number_ = counter;
+    return pending;
+  }
+};
+
+void PendingPicture::Write() {
+  Encode(*file_, picture_, format_, bmpBitsPerPixel_);
+  // The counter's own copy: a name taken meanwhile is passed over here, and the next save passes over
+  // whatever this one ends up with.
+  QString path = file_->Path();
+  while (!file_->CommitNew(path)) path = PictureNumbering::NextFree(savePath_, format_, prefix_, number_);
+  // Let go here, on the writing thread: a grab may hold memory shared with the display.
+  picture_ = QImage();
 }
 
-}  // namespace
+std::optional<PendingPicture> NumberRegionCapture(OverlayState& state, Screen& screen, int X, int Y,
+                                                  const std::function<void(const QImage&)>& alsoTo) {
+  // No pixels, no picture: as a selection cancelled.
+  if (X == state.FStartX || Y == state.FStartY) return std::nullopt;
+  QImage picture = GrabScreenRect(screen, X - state.FStartX, Y - state.FStartY, state.FStartX, state.FStartY);
+  if (alsoTo) alsoTo(picture);
+  return PictureNumbering::Take(std::move(picture), state, "Capture", state.FCaptureCount, screen.Depth());
+}
+
+PendingPicture NumberFullScreen(OverlayState& state, Screen& screen) {
+  return PictureNumbering::Take(GrabScreen(screen), state, "Potrina", state.FScreenSaveCount, screen.Depth());
+}
 
 void SavePicture(const QImage& picture, const QString& path, PictureFormat format, int bmpBitsPerPixel) {
   AtomicFile file(path);
@@ -104,17 +128,12 @@ void SavePicture(const QImage& picture, const QString& path, PictureFormat forma
 
 void SaveRegionCapture(OverlayState& state, Screen& screen, int X, int Y,
                        const std::function<void(const QImage&)>& alsoTo) {
-  // No pixels, no picture: as a selection cancelled.
-  if (X == state.FStartX || Y == state.FStartY) return;
-  const QImage picture =
-      GrabScreenRect(screen, X - state.FStartX, Y - state.FStartY, state.FStartX, state.FStartY);
-  if (alsoTo) alsoTo(picture);
-  SaveNumbered(picture, state, "Capture", state.FCaptureCount, screen.Depth());
+  if (std::optional<PendingPicture> pending = NumberRegionCapture(state, screen, X, Y, alsoTo))
+    pending->Write();
 }
 
 void SaveFullScreen(OverlayState& state, Screen& screen) {
-  const QImage picture = GrabScreen(screen);
-  SaveNumbered(picture, state, "Potrina", state.FScreenSaveCount, screen.Depth());
+  NumberFullScreen(state, screen).Write();
 }
 
 void SaveScreenSnapshot(const OverlayState& state, Screen& screen) {

@@ -1,8 +1,12 @@
 #include "core/surface_history.h"
 
+#include <lz4.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace potrina {
@@ -10,8 +14,9 @@ namespace {
 
 constexpr int kTile = SurfaceHistory::kTile;
 constexpr std::size_t kTilePixels = std::size_t(kTile) * kTile;
-// Chunks of dropped steps kept for later actions: an eighth of the budget.
-constexpr std::size_t kSpareShare = 8;
+// Chunks kept for later actions to write into, so that a stroke finds its pages in place: enough for a
+// long stroke at 4K, and no more, as they are held for as long as the program runs.
+constexpr std::size_t kSpareBytes = std::size_t(4) << 20;
 // Swapped areas are reported in blocks of this size, a whole number of tiles.
 constexpr QSize kReportSize(64, 16);
 
@@ -70,8 +75,6 @@ bool Same(TilePixels a, TilePixels b, QSize area) {
 }  // namespace
 
 std::uint32_t* SurfaceHistory::TileChunks::Add(std::vector<Chunk>& spare) {
-  // Only an action's chunks grow; a kept step's last one is cut to size.
-  assert(!trimmed_);
   if (count_ == chunks_.size() * kChunkTiles) {
     if (spare.empty()) {
       chunks_.emplace_back(new std::uint32_t[kChunkTiles * kTilePixels]);
@@ -83,36 +86,96 @@ std::uint32_t* SurfaceHistory::TileChunks::Add(std::vector<Chunk>& spare) {
   return Tile(count_++);
 }
 
-void SurfaceHistory::TileChunks::Trim(std::vector<Chunk>& spare, std::size_t spareLimit) {
-  const std::size_t inLast = count_ % kChunkTiles;
-  if (inLast == 0 || trimmed_) return;
-  Chunk exact(new std::uint32_t[inLast * kTilePixels]);
-  std::memcpy(exact.get(), chunks_.back().get(), inLast * kTilePixels * 4);
-  if (spare.size() < spareLimit) spare.push_back(std::move(chunks_.back()));
-  chunks_.back() = std::move(exact);
-  trimmed_ = true;
-}
-
 void SurfaceHistory::TileChunks::Release(std::vector<Chunk>& spare, std::size_t spareLimit) {
-  // A trimmed last chunk is too small to be written again.
-  if (trimmed_ && !chunks_.empty()) chunks_.pop_back();
   for (Chunk& chunk : chunks_)
     if (spare.size() < spareLimit) spare.push_back(std::move(chunk));
   chunks_.clear();
   count_ = 0;
-  trimmed_ = false;
+}
+
+constexpr int kChunkBytes = int(256 * kTilePixels * 4);
+
+SurfaceHistory::PackedTiles::Packed SurfaceHistory::PackedTiles::Compress(const std::uint32_t* chunk,
+                                                                          std::size_t tiles, char* scratch) {
+  const int bytes = int(tiles * kTilePixels * 4);
+  const int size = LZ4_compress_default(reinterpret_cast<const char*>(chunk), scratch, bytes,
+                                        LZ4_compressBound(kChunkBytes));
+  // Only a bound too small fails, and it is LZ4's own.
+  if (size <= 0) throw std::bad_alloc();
+  Packed packed{std::make_unique_for_overwrite<char[]>(std::size_t(size)), std::uint32_t(size)};
+  std::memcpy(packed.bytes.get(), scratch, std::size_t(size));
+  return packed;
+}
+
+std::vector<const std::uint32_t*> SurfaceHistory::TileChunks::Chunks() const {
+  std::vector<const std::uint32_t*> chunks;
+  for (const Chunk& chunk : chunks_) chunks.push_back(chunk.get());
+  return chunks;
+}
+
+std::size_t SurfaceHistory::PackedTiles::ScratchBytes() {
+  return std::size_t(LZ4_compressBound(kChunkBytes));
+}
+
+void SurfaceHistory::PackedTiles::Pack(const std::vector<const std::uint32_t*>& chunks, std::size_t count,
+                                       char* scratch) {
+  static_assert(TileChunks::kChunkTiles * kTilePixels * 4 == std::size_t(kChunkBytes));
+  count_ = count;
+  chunks_.clear();
+  bytes_ = 0;
+  for (std::size_t c = 0, first = 0; first < count_; ++c, first += TileChunks::kChunkTiles) {
+    chunks_.push_back(Compress(chunks[c], std::min(TileChunks::kChunkTiles, count_ - first), scratch));
+    bytes_ += chunks_.back().size;
+  }
+  chunks_.shrink_to_fit();
+}
+
+template <class Visit>
+void SurfaceHistory::PackedTiles::Repack(std::uint32_t* chunk, char* scratch, Visit&& visit) {
+  bytes_ = 0;
+  for (std::size_t c = 0; c < chunks_.size(); ++c) {
+    const std::size_t first = c * TileChunks::kChunkTiles;
+    const std::size_t tiles = std::min(TileChunks::kChunkTiles, count_ - first);
+    const int bytes = int(tiles * kTilePixels * 4);
+    if (LZ4_decompress_safe(chunks_[c].bytes.get(), reinterpret_cast<char*>(chunk), int(chunks_[c].size),
+                            bytes) != bytes)
+      throw std::runtime_error("undo history damaged");
+    visit(first, tiles);
+    chunks_[c] = Compress(chunk, tiles, scratch);
+    bytes_ += chunks_[c].size;
+  }
+}
+
+char* SurfaceHistory::Packing() {
+  if (!packing_)
+    packing_ = std::make_unique_for_overwrite<char[]>(std::size_t(LZ4_compressBound(kChunkBytes)));
+  return packing_.get();
 }
 
 std::size_t SurfaceHistory::BytesOf(const Step& step) {
-  return (step.tiles.size() + step.referenced.size()) * kTileBytes;
+  const std::size_t pixels = step.packing.valid() ? step.raw.Count() * kTilePixels * 4 : step.pixels.Bytes();
+  return pixels + step.tiles.size() * sizeof(std::uint32_t) + step.referenced.size() * kTileBytes;
+}
+
+void SurfaceHistory::Settle(Step& step) {
+  if (!step.packing.valid()) return;
+  bytes_ -= BytesOf(step);
+  step.pixels = step.packing.get();
+  step.raw.Release(spare_, SpareLimit());
+  bytes_ += BytesOf(step);
+}
+
+void SurfaceHistory::SettleAll() {
+  for (Step& step : steps_) Settle(step);
 }
 
 std::size_t SurfaceHistory::SpareLimit() const {
-  return budget_ / kSpareShare / (TileChunks::kChunkTiles * kTilePixels * 4);
+  return std::min(budget_ / 8, kSpareBytes) / (TileChunks::kChunkTiles * kTilePixels * 4);
 }
 
 void SurfaceHistory::Begin() {
   if (open_) return;
+  SettleAll();
   open_ = true;
   overflowed_ = false;
   compareAtEnd_ = false;
@@ -217,20 +280,22 @@ void SurfaceHistory::End(const QImage& picture) {
     for (const std::uint32_t tile : current_.tiles) marks_[tile] = 0;
     for (const std::uint32_t tile : current_.referenced) marks_[tile] = 0;
     step.tiles = std::move(current_.tiles);
-    step.pixels = std::move(current_.pixels);
+    step.raw = std::move(current_.pixels);
     step.referenced = std::move(current_.referenced);
     current_.tiles.clear();
     current_.referenced.clear();
     current_.pixels = TileChunks();
   } else {
     // Tiles a band passed over and left as they were are no part of the step.
+    TileChunks changed;
     for (std::size_t i = 0; i < current_.tiles.size(); ++i) {
       const std::uint32_t tile = current_.tiles[i];
       const QRect area = TileArea(current_.size, tile);
       if (Same(InPicture(picture, area.topLeft()), Kept(current_.pixels.Tile(i)), area.size())) continue;
       step.tiles.push_back(tile);
-      std::memcpy(step.pixels.Add(spare_), current_.pixels.Tile(i), kTilePixels * 4);
+      std::memcpy(changed.Add(spare_), current_.pixels.Tile(i), kTilePixels * 4);
     }
+    step.raw = std::move(changed);
     for (const std::uint32_t tile : current_.referenced) {
       const QRect area = TileArea(current_.size, tile);
       if (Same(InPicture(picture, area.topLeft()), InPicture(std::as_const(reference_), area.topLeft()),
@@ -242,7 +307,22 @@ void SurfaceHistory::End(const QImage& picture) {
     ForgetCurrent();
   }
   if (!step.tiles.empty() || !step.referenced.empty()) {
-    step.pixels.Trim(spare_, SpareLimit());
+    step.tiles.shrink_to_fit();
+    step.referenced.shrink_to_fit();
+    if (step.raw.Count() > 0) {
+      const auto pack = [chunks = step.raw.Chunks(), count = step.raw.Count()] {
+        PackedTiles packed;
+        const auto scratch = std::make_unique_for_overwrite<char[]>(PackedTiles::ScratchBytes());
+        packed.Pack(chunks, count, scratch.get());
+        return packed;
+      };
+      try {
+        step.packing = std::async(std::launch::async, pack);
+      } catch (const std::system_error&) {
+        // No thread to be had: packed here, rather than the step lost.
+        step.packing = std::async(std::launch::deferred, pack);
+      }
+    }
     // A change of its own: what could be redone is gone.
     DropRedo();
     bytes_ += BytesOf(step);
@@ -256,6 +336,7 @@ void SurfaceHistory::End(const QImage& picture) {
 }
 
 QRegion SurfaceHistory::Swap(Step& step, QImage& picture, bool undo) {
+  Settle(step);
   // A step of a picture of another size has nowhere to go.
   if (picture.size() != step.size || picture.depth() != 32 || marksSize_ != step.size) return {};
   if (!step.referenced.empty() && reference_.size() != step.size) return {};
@@ -267,16 +348,22 @@ QRegion SurfaceHistory::Swap(Step& step, QImage& picture, bool undo) {
     touched[std::size_t(area.y() / kReportSize.height()) * std::size_t(blockColumns) +
             std::size_t(area.x() / kReportSize.width())] = true;
   };
-  for (std::size_t i = 0; i < step.tiles.size(); ++i) {
-    const QRect area = TileArea(step.size, step.tiles[i]);
-    const TilePixels shown = InPicture(picture, area.topLeft());
-    const TilePixels kept = Kept(step.pixels.Tile(i));
-    for (int r = 0; r < area.height(); ++r)
-      std::swap_ranges(shown.Row(r), shown.Row(r) + area.width(), kept.Row(r));
-    // Whatever it holds now, it is not known to be the reference's.
-    SetPlain(step.tiles[i], false);
-    touch(area);
-  }
+  if (!unpacked_) unpacked_.reset(new std::uint32_t[TileChunks::kChunkTiles * kTilePixels]);
+  // What the step holds changes, and so what it takes packed; an undo may pass the budget by that
+  // difference until the next action's end.
+  bytes_ -= BytesOf(step);
+  step.pixels.Repack(unpacked_.get(), Packing(), [&](std::size_t first, std::size_t tiles) {
+    for (std::size_t i = 0; i < tiles; ++i) {
+      const QRect area = TileArea(step.size, step.tiles[first + i]);
+      const TilePixels shown = InPicture(picture, area.topLeft());
+      const TilePixels kept = Kept(unpacked_.get() + i * kTilePixels);
+      for (int r = 0; r < area.height(); ++r)
+        std::swap_ranges(shown.Row(r), shown.Row(r) + area.width(), kept.Row(r));
+      // Whatever it holds now, it is not known to be the reference's.
+      SetPlain(step.tiles[first + i], false);
+      touch(area);
+    }
+  });
   for (std::size_t i = 0; i < step.referenced.size(); ++i) {
     const std::uint32_t tile = step.referenced[i];
     const QRect area = TileArea(step.size, tile);
@@ -292,6 +379,7 @@ QRegion SurfaceHistory::Swap(Step& step, QImage& picture, bool undo) {
     touch(area);
   }
   if (!undo) step.undone.Release(spare_, SpareLimit());
+  bytes_ += BytesOf(step);
   // Runs along each row of blocks: sorted and banded, as a region is made of.
   std::vector<QRect> runs;
   for (int by = 0; by < blockRows; ++by)
@@ -327,25 +415,24 @@ void SurfaceHistory::DropRedo() {
 }
 
 void SurfaceHistory::DropNewest() {
+  // Its raw chunks are read until its packing is done.
+  Settle(steps_.back());
   bytes_ -= BytesOf(steps_.back());
-  steps_.back().pixels.Release(spare_, SpareLimit());
   steps_.back().undone.Release(spare_, SpareLimit());
   steps_.pop_back();
 }
 
 void SurfaceHistory::DropOldest() {
+  Settle(steps_.front());
   bytes_ -= BytesOf(steps_.front());
-  steps_.front().pixels.Release(spare_, SpareLimit());
   steps_.front().undone.Release(spare_, SpareLimit());
   steps_.pop_front();
   if (done_ > 0) --done_;
 }
 
 void SurfaceHistory::Clear() {
-  for (Step& step : steps_) {
-    step.pixels.Release(spare_, SpareLimit());
-    step.undone.Release(spare_, SpareLimit());
-  }
+  SettleAll();
+  for (Step& step : steps_) step.undone.Release(spare_, SpareLimit());
   steps_.clear();
   done_ = 0;
   bytes_ = 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,10 @@ namespace potrina {
 // within a memory budget and a step count, the oldest going first. A step that cannot be kept whole ends
 // the history: a partial one would bring back pixels of a later state. The picture is 32 bits per pixel.
 //
+// A finished step keeps its tiles LZ4-compressed and counts what that takes: what a user draws over is
+// mostly flat, and packs to a few percent, so the budget that held a minute of drawing holds its
+// hundred steps in a few megabytes. An undo or redo unpacks, swaps and packs again, a chunk at a time.
+//
 // Most of what a user draws lands on the desktop as it was grabbed. While the picture is known to be
 // a plain copy of that grab, a tile the action changes first is not copied: the grab holds its pixels.
 // That keeps a stroke's history to a little bookkeeping, the cost that matters at the pointer's pace.
@@ -28,7 +33,8 @@ class SurfaceHistory {
   static constexpr std::size_t kDefaultBudget = std::size_t(64) << 20;
   static constexpr std::size_t kDefaultSteps = 100;
   static constexpr int kTile = 8;
-  // What one kept tile costs: its pixels and its place.
+  // What one kept tile costs while its action is open, or while an undo has it unpacked: its pixels and
+  // its place. A finished step counts its packed bytes and four for each tile's place.
   static constexpr std::size_t kTileBytes = kTile * kTile * 4 + 4;
 
   explicit SurfaceHistory(std::size_t budgetBytes = kDefaultBudget, std::size_t maxSteps = kDefaultSteps)
@@ -63,14 +69,18 @@ class SurfaceHistory {
   // from a file need not be in memory twice.
   void ShareReference(const QImage& picture);
 
-  // What the steps hold, in bytes, with what the open action has copied so far.
-  std::size_t Bytes() const { return bytes_; }
+  // What the steps hold, in bytes, with what the open action has copied so far. Waits for steps still
+  // being packed: what they hold is the same either way, only the count differs.
+  std::size_t Bytes() const {
+    const_cast<SurfaceHistory*>(this)->SettleAll();
+    return bytes_;
+  }
   std::size_t Steps() const { return steps_.size(); }
 
  private:
-  // Kept tiles' pixels, kTile² apart, in chunks written once where the step keeps them: no copy at the
-  // action's end, and chunks of dropped steps are written again rather than fresh memory the system
-  // must clear first. A tile cut by the picture's edge leaves the rest of its place unused.
+  // Kept tiles' pixels, kTile² apart, in chunks written once while the action runs, packed at its end;
+  // chunks are written again by later actions rather than fresh memory the system must clear first. A
+  // tile cut by the picture's edge leaves the rest of its place unused.
   class TileChunks {
    public:
     static constexpr std::size_t kChunkTiles = 256;
@@ -85,9 +95,8 @@ class SurfaceHistory {
       return chunks_[i / kChunkTiles].get() + (i % kChunkTiles) * kTilePixels;
     }
     std::size_t Count() const { return count_; }
-    // The last chunk cut to what it holds, so that a step costs its tiles' bytes and no more; the chunk
-    // it was goes to `spare`.
-    void Trim(std::vector<Chunk>& spare, std::size_t spareLimit);
+    // Where each chunk's pixels are, for a reader on another thread while this holds them.
+    std::vector<const std::uint32_t*> Chunks() const;
     // Empty; its chunks go to `spare`, up to the limit.
     void Release(std::vector<Chunk>& spare, std::size_t spareLimit);
 
@@ -95,19 +104,56 @@ class SurfaceHistory {
     static constexpr std::size_t kTilePixels = std::size_t(kTile) * kTile;
     std::vector<Chunk> chunks_;
     std::size_t count_ = 0;
-    bool trimmed_ = false;
+  };
+  // A finished step's tile pixels: each chunk's worth LZ4-compressed on its own, in memory of its own
+  // size (growing one buffer instead left the heap with holes the system never got back).
+  class PackedTiles {
+   public:
+    // `count` tiles, TileChunks::kChunkTiles to a chunk; `scratch` has room for a chunk compressed at
+    // its worst (ScratchBytes).
+    void Pack(const std::vector<const std::uint32_t*>& chunks, std::size_t count, char* scratch);
+    static std::size_t ScratchBytes();
+    std::size_t Bytes() const { return bytes_ + chunks_.size() * sizeof(Packed); }
+    // Each chunk unpacked into `chunk`, handed to `visit` (first tile's index, tiles in it), packed again.
+    template <class Visit>
+    void Repack(std::uint32_t* chunk, char* scratch, Visit&& visit);
+
+   private:
+    struct Packed {
+      std::unique_ptr<char[]> bytes;
+      std::uint32_t size = 0;
+    };
+    static Packed Compress(const std::uint32_t* chunk, std::size_t tiles, char* scratch);
+    std::vector<Packed> chunks_;
+    std::size_t count_ = 0;
+    std::size_t bytes_ = 0;
   };
   // Tiles by number (row by row over the picture), their pixels in the same order.
   struct Step {
     QSize size;  // of the picture the tiles belong to
     std::vector<std::uint32_t> tiles;
-    TileChunks pixels;
+    PackedTiles pixels;
+    // The pixels as the action kept them, while they are packed on a thread of their own: the action
+    // ends without waiting for it, and the next use of the history takes the packed ones in. After
+    // `raw`, so that it is waited for before they go.
+    TileChunks raw;
+    std::future<PackedTiles> packing;
     // Tiles that held the reference's pixels before the action, and, while the step is undone, what
     // the action made of them. They are counted in full, so that an undo never passes the budget.
     std::vector<std::uint32_t> referenced;
     TileChunks undone;
   };
+  // What the open action has kept so far, unpacked.
+  struct OpenStep {
+    QSize size;
+    std::vector<std::uint32_t> tiles;
+    TileChunks pixels;
+    std::vector<std::uint32_t> referenced;
+  };
   QRegion Swap(Step& step, QImage& picture, bool undo);
+  // The step's packed pixels taken in, once packed; SettleAll for every step.
+  void Settle(Step& step);
+  void SettleAll();
   void DropRedo();
   void DropNewest();
   void DropOldest();
@@ -126,10 +172,14 @@ class SurfaceHistory {
   std::size_t maxSteps_;
   // Chunks of dropped steps, for the next action to write into.
   std::vector<TileChunks::Chunk> spare_;
+  // Where a step's chunk is unpacked for a swap, and where one is compressed.
+  TileChunks::Chunk unpacked_;
+  std::unique_ptr<char[]> packing_;
+  char* Packing();
   std::deque<Step> steps_;
   // Steps before this index are done (can be undone); the rest can be redone.
   std::size_t done_ = 0;
-  Step current_;
+  OpenStep current_;
   // By tile number: kept by the open action, and known to hold the reference's pixels.
   static constexpr std::uint8_t kKept = 1;
   static constexpr std::uint8_t kPlain = 2;

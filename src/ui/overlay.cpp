@@ -13,13 +13,17 @@
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
+#include <optional>
 #include <utility>
 
+#include "core/app_error.h"
+#include "core/free_memory.h"
 #include "core/key_codes.h"
 #include "core/overlay_keys.h"
 #include "core/picture_files.h"
 #include "core/qt_input.h"
 #include "core/screen_grab.h"
+#include "core/thread_priority.h"
 #include "core/working_files.h"
 #include "ui/boxes_in_front.h"
 #include "ui/bring_to_front.h"
@@ -103,6 +107,9 @@ Overlay::Overlay(Platform& platform, OverlayOwner* owner)
       owner_(owner),
       screen_(std::make_unique<FlushingScreen>(*this, *platform.screen)) {
   setObjectName(QStringLiteral("Form1"));
+  giveBackMemory_.setSingleShot(true);
+  giveBackMemory_.setInterval(1000);
+  connect(&giveBackMemory_, &QTimer::timeout, this, [] { GiveBackFreeMemory(); });
   setWindowTitle(AppTitle());
   setWindowIcon(ProgramIcon());
   setFont(FormFont());
@@ -287,11 +294,13 @@ void Overlay::RepaintFromBackground(const QRect& surfaceArea) {
 void Overlay::Undo() {
   if (state.FDragging == 1) return;
   surface_.Undo();
+  GiveBackMemorySoon();
 }
 
 void Overlay::Redo() {
   if (state.FDragging == 1) return;
   surface_.Redo();
+  GiveBackMemorySoon();
 }
 
 void Overlay::DrawBackground() {
@@ -349,6 +358,7 @@ void Overlay::CaptureBackgroundKeeping(const QImage& kept, QPoint keptAt) {
   surface_.NewBackground(state.FBackground);
   // The background is never drawn on, so the writing thread may share it.
   writes_.Post([file = std::move(file), picture = state.FBackground]() mutable { file.Write(picture); });
+  GiveBackMemorySoon();
 }
 
 void Overlay::KeepInitialScreen() {
@@ -369,7 +379,13 @@ void Overlay::AwaitWorkingFiles() {
 }
 
 void Overlay::ReportFailedWrites() {
-  for (const QString& failure : writes_.TakeFailures()) ShowErrorBox(failure);
+  for (const QString& failure : writes_.TakeFailures() + pictureWrites_.TakeFailures()) ShowErrorBox(failure);
+}
+
+void Overlay::FinishPictures() {
+  pictureWrites_.Wait();
+  const QStringList failures = pictureWrites_.TakeFailures();
+  if (!failures.isEmpty()) throw AppError(failures.join(QStringLiteral("\n\n")));
 }
 
 namespace {
@@ -383,7 +399,12 @@ void ToClipboard(const QImage& picture) {
 
 void Overlay::SaveRegionCapture(int X, int Y) {
   NativeRegionScreen native(*screen_, Mapping());
-  potrina::SaveRegionCapture(state, native, X, Y, ToClipboard);
+  if (std::optional<PendingPicture> picture = NumberRegionCapture(state, native, X, Y, ToClipboard))
+    pictureWrites_.Post([picture = std::move(*picture)]() mutable {
+      RunBehindTheUser();
+      picture.Write();
+      GiveBackFreeMemory();
+    });
 }
 
 void Overlay::CopyFullScreen() {
@@ -404,7 +425,12 @@ void Overlay::SaveFullScreen() {
     Overlay& overlay;
     ~CrossAfterwards() { overlay.SetCursor(crCross); }
   } cross{*this};
-  potrina::SaveFullScreen(state, *screen_);
+  pictureWrites_.Post([picture = NumberFullScreen(state, *screen_)]() mutable {
+    RunBehindTheUser();
+    picture.Write();
+    // The grab and the encoder's buffers are gone.
+    GiveBackFreeMemory();
+  });
 }
 
 // One step, so that a clear by mistake can be taken back.
@@ -413,6 +439,7 @@ void Overlay::N3Click() {
   LoadInitialScreen(state, workingFiles);
   surface_.NewBackground(state.FBackground);
   surface_.AsStep([this] { surface_.DrawBackground(state.FBackground); });
+  GiveBackMemorySoon();
 }
 
 void Overlay::FormMouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -88,7 +89,10 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   void InvalidateArea(const QRect& surfaceArea) override;
   // For the eraser block's drags and the gestures' presses alike.
   void ActionStarts() override { surface_.BeginAction(); }
-  void ActionEnds() override { surface_.EndAction(); }
+  void ActionEnds() override {
+    surface_.EndAction();
+    GiveBackMemorySoon();
+  }
   // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z): the last action taken back, or done again. Nothing while a
   // gesture runs.
   void Undo();
@@ -136,8 +140,13 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   void AwaitWorkingFiles();
   // Where their writing takes its turn.
   DeferredWrites& WorkingFileWrites() { return writes_; }
+  // The picture is grabbed and numbered at once, and encoded and written on a thread of its own, so
+  // drawing goes on meanwhile; a failure that comes only then reaches an error box from the event loop.
   void SaveRegionCapture(int X, int Y) override;
   void SaveFullScreen();
+  // Until every picture saved so far is written; fails with the messages of those that were not, so
+  // that exit or going resident stops with the annotations still on screen.
+  void FinishPictures();
   // Ctrl+C: the whole annotated screen to the clipboard, which keeps it while the program runs, resident
   // or not. Region captures go there too.
   void CopyFullScreen();
@@ -208,9 +217,19 @@ class Overlay : public QWidget, public EraserHost, private GestureHost {
   // Once the user sees the picture: what it need not wait for.
   void AfterFirstFrame();
   bool firstFrameShown_ = false;
+  // Once the user pauses after a change: what the change freed (tiles packed into the history,
+  // pictures replaced) goes back to the system.
+  void GiveBackMemorySoon() { giveBackMemory_.start(); }
+  QTimer giveBackMemory_;
   // Hidden for a dialog of its own, with the annotations in the background.
   bool steppedAside_ = false;
-  // Last, so that it is gone (its jobs run) while everything they might touch is still there.
+  // Last, with the writes below, so that they are gone (their jobs run) while everything they might
+  // touch is still there.
+  DeferredWrites pictureWrites_{[this] {
+                                  QMetaObject::invokeMethod(
+                                      this, [this] { ReportFailedWrites(); }, Qt::QueuedConnection);
+                                },
+                                DeferredWrites::Jobs::StandAlone};
   DeferredWrites writes_{[this] {
     QMetaObject::invokeMethod(
         this, [this] { ReportFailedWrites(); }, Qt::QueuedConnection);

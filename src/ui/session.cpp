@@ -178,6 +178,8 @@ bool Session::RunExitSteps(const ExitStepFailed& failed) {
     const std::optional<QString> failure = FailureOf(run);
     return !failure || failed(*failure);
   };
+  // A picture the user saved just before is as much theirs as the snapshot.
+  if (!step([this] { overlay_->FinishPictures(); })) return false;
   if (!step([this] { SaveSettings(); })) return false;
   if (overlay_->state.FSaveOnExit && !step([this] { overlay_->SaveScreenSnapshot(); })) return false;
   if (EraserBlock* block = overlay_->eraserBlock()) block->close();
@@ -211,7 +213,9 @@ void Session::N4Click() {
 void Session::GoResident() {
   Overlay& o = *overlay_;
   // Still on screen: the snapshot shows the annotations, and the block where it is in sight. First,
-  // as it may fail, and then the program stays as it was, working files included.
+  // as it may fail, and then the program stays as it was, working files included. So may a picture
+  // saved just before, still being written.
+  o.FinishPictures();
   if (o.state.FSaveOnResident) o.SaveScreenSnapshot();
   o.DeleteWorkingFiles();
   o.GoAway();

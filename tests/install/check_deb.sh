@@ -24,7 +24,7 @@ expect_in() {  # expect_in FIELD ITEM...
 [ "$(field Package)" = potrina ]
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ]
 # From the libraries the program links, and the platform plugin it loads.
-expect_in Depends libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libjpeg62-turbo libxcb1 qt6-qpa-plugins qt6-wayland libwayland-client0
+expect_in Depends libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libjpeg62-turbo libdeflate0 liblz4-1 libxcb1 qt6-qpa-plugins qt6-wayland libwayland-client0
 expect_in Recommends fonts-ipafont-gothic qt6-translations-l10n xdg-utils
 # What the program does now, in lines of at most 80 characters, as Debian wants them. Read whole first:
 # grep -q ends at its match, and dpkg-deb still writing into the pipe would fail the pipeline.

@@ -87,10 +87,12 @@ class KeysMenuTest : public OverlayTestBase {
     o.state.FToolMode = tmText;
     o.setCursor(Qt::DragMoveCursor);
     QTest::keyClick(&o, Qt::Key_S, Qt::ControlModifier);
+    o.FinishPictures();
     QVERIFY(QFile::exists("Potrina1.bmp"));
     QCOMPARE(o.cursor().shape(), Qt::CrossCursor);
     QCOMPARE(o.state.FToolMode, tmText);
     QTest::keyClick(&o, Qt::Key_S);  // plain S saves nothing
+    o.FinishPictures();
     QVERIFY(!QFile::exists("Potrina2.bmp"));
   }
 

@@ -136,6 +136,7 @@ class PicturesTest : public OverlayTestBase {
     StartOverlay();
     OverlayState& s = overlay_->state;
     overlay_->SaveFullScreen();
+    overlay_->FinishPictures();
     QVERIFY(Exists("Potrina1.bmp"));
     QCOMPARE(Read("Potrina1.bmp"), screen_->desktop);
 
@@ -146,6 +147,7 @@ class PicturesTest : public OverlayTestBase {
     s.FStartY = 20;
     for (int i = 0; i < 3; ++i) overlay_->SaveRegionCapture(60, 50);
     QCOMPARE(s.FCaptureCount, 3);
+    overlay_->FinishPictures();
     QCOMPARE(QDir("pics").entryList(QDir::Files),
              (QStringList{"Capture1.jpg", "Capture2.jpg", "Capture3.jpg"}));
     QCOMPARE(Read("pics/Capture3.jpg").size(), QSize(50, 30));
@@ -153,11 +155,13 @@ class PicturesTest : public OverlayTestBase {
     s.FSaveFormat = PictureFormat::Bmp;  // switching keeps counting
     overlay_->SaveRegionCapture(60, 50);
     overlay_->SaveFullScreen();
+    overlay_->FinishPictures();
     QVERIFY(QFile::exists("pics/Capture4.bmp"));
     QVERIFY(QFile::exists("pics/Potrina2.bmp"));
 
     s.FSaveFormat = PictureFormat::Png;
     overlay_->SaveFullScreen();
+    overlay_->FinishPictures();
     QCOMPARE(Read("pics/Potrina3.png"), screen_->desktop);
 
     s.FSaveFormat = PictureFormat::Bmp;
@@ -205,6 +209,7 @@ class PicturesTest : public OverlayTestBase {
     overlay_->state.FStartX = anchor.x();
     overlay_->state.FStartY = anchor.y();
     overlay_->SaveRegionCapture(release.x(), release.y());
+    overlay_->FinishPictures();
     QCOMPARE(Read("Capture1.bmp"), screen_->desktop.copy(100, 50, 200, 200));
   }
 
@@ -220,6 +225,7 @@ class PicturesTest : public OverlayTestBase {
     QCOMPARE(overlay_->state.FCaptureCount, 0);
     QCOMPARE(QDir().entryList({"Capture*"}, QDir::Files | QDir::Hidden), QStringList());
     overlay_->SaveRegionCapture(110, 60);
+    overlay_->FinishPictures();
     QCOMPARE(Read("Capture1.jpg").size(), QSize(10, 10));
   }
 
@@ -257,6 +263,7 @@ class PicturesTest : public OverlayTestBase {
     WriteFile("Potrina4.jpg", "written meanwhile by another program");
     overlay_->SaveFullScreen();
     overlay_->SaveFullScreen();
+    overlay_->FinishPictures();
     QCOMPARE(ReadFile("Potrina1.jpg"), QByteArray("earlier JPEG"));
     QCOMPARE(ReadFile("Potrina2.bmp"), QByteArray("earlier BMP"));
     QCOMPARE(ReadFile("Capture1.jpg"), QByteArray("earlier capture"));
@@ -289,6 +296,7 @@ class PicturesTest : public OverlayTestBase {
     StartOverlay();
     screen_->depth = 16;
     overlay_->SaveFullScreen();
+    overlay_->FinishPictures();
     QFile file("Potrina1.bmp");
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(int(uchar(file.readAll().at(28))), 16);

@@ -167,6 +167,7 @@ class ShapesTest : public OverlayTestBase {
     Overlay& o = *overlay_;
     const QImage before = o.Surface();
     Drag({tmCaptureRect, Qt::AltModifier}, {{300, 250}, {200, 100}, {100, 50}}, Qt::RightButton);
+    o.FinishPictures();
     QCOMPARE(QImage("Capture1.bmp").convertToFormat(QImage::Format_RGB32),
              screen_->desktop.copy(100, 50, 200, 200));
     QCOMPARE(CountDifferences(before, o.Surface()), 0);  // the dashed band is gone

@@ -71,6 +71,7 @@ class ShownPictureTest : public OverlayTestBase {
     for (const auto& c : cases) {
       const int grabs = screen_->grabs;
       c.take();
+      overlay_->FinishPictures();
       QVERIFY2(screen_->grabs == grabs, c.name);
       const QImage taken = c.taken();
       QVERIFY2(!taken.isNull(), c.name);

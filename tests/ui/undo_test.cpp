@@ -203,7 +203,9 @@ class UndoTest : public OverlayTestBase {
     overlay_->N3Click();
     QVERIFY(overlay_->Surface() == initial);
     QCOMPARE(overlay_->Shown().History().Steps(), std::size_t(2));
-    QVERIFY(overlay_->Shown().History().Bytes() <= 2 * stroke);
+    // The stroke's tiles again, packed (a pattern that packs to a little more than its pixels), not the
+    // screen's.
+    QVERIFY(overlay_->Shown().History().Bytes() < 3 * stroke);
     Key(overlay_, Qt::Key_Z);
     QVERIFY(overlay_->Surface() == drawn);
     Key(overlay_, Qt::Key_Z);

@@ -165,6 +165,51 @@ class WorkingFilesTest : public OverlayTestBase {
     QVERIFY2(errors_->shown().back().contains("111.BMP"), qPrintable(errors_->shown().back()));
   }
 
+  // A picture saved with Ctrl+S is written while the user draws on; a failure that comes only then is
+  // told as one that came at once, and holds up exit and going resident, with what the user drew still
+  // on screen, until the user has heard of it.
+  void aSavedPictureThatFailsOnTheWayIsToldAndStopsWhatWouldLoseTheDrawing_data() {
+    QTest::addColumn<QString>("then");
+    QTest::newRow("told on its own") << "";
+    QTest::newRow("exit asks first") << "K2";
+    QTest::newRow("going resident stops") << "N4";
+  }
+  void aSavedPictureThatFailsOnTheWayIsToldAndStopsWhatWouldLoseTheDrawing() {
+    QFETCH(QString, then);
+    StartOverlay();
+    overlay_->AwaitWorkingFiles();
+    LeftDrag(overlay_, {{50, 50}, {250, 50}});
+    const QImage annotated = overlay_->Surface().copy();
+    const QString told = QStringLiteral("ファイル Potrina1.bmp を作成できません.\n") + Reason(EFBIG) + u'.';
+    {
+      FileSizeLimit full(64 * 1024);
+      QTest::keyClick(overlay_, Qt::Key_S, Qt::ControlModifier);
+      QCOMPARE(overlay_->state.FScreenSaveCount, 1);
+      if (then.isEmpty()) {
+        QTRY_COMPARE(errors_->shown(), QStringList{told});
+      } else {
+        Trigger(qPrintable(then));
+        if (then == "K2") {
+          QCOMPARE(errors_->asked(), QStringList{told + "\n\nそれでも終了しますか？"});
+          QVERIFY(errors_->shown().isEmpty());
+        } else {
+          QCOMPARE(errors_->shown(), QStringList{told});
+          QCOMPARE(overlay_->WindowState, wsNormal);
+        }
+      }
+    }
+    QVERIFY(overlay_->isVisible());
+    QCOMPARE(overlay_->Surface(), annotated);
+    QVERIFY(Entries().filter("Potrina").isEmpty());
+    // Told once: the event loop's turn finds nothing left to tell.
+    QCoreApplication::processEvents();
+    QCOMPARE(errors_->shown().size() + errors_->asked().size(), 1);
+    // The next save is written as usual.
+    QTest::keyClick(overlay_, Qt::Key_S, Qt::ControlModifier);
+    overlay_->FinishPictures();
+    QVERIFY(!QImage("Potrina2.bmp").isNull());
+  }
+
  private:
   void Trigger(const char* item) {
     QAction* action = overlay_->findChild<QAction*>(QLatin1String(item));

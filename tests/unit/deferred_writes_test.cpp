@@ -16,7 +16,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // Long enough that a caller that did not wait would see the job unfinished.
-void Slowly() { std::this_thread::sleep_for(100ms); }
+void Slowly() {
+  std::this_thread::sleep_for(100ms);
+}
 
 TEST(DeferredWritesTest, JobsRunOffTheCallersThreadInTheOrderPosted) {
   std::vector<int> order;
@@ -69,6 +71,23 @@ TEST(DeferredWritesTest, AFailureIsKeptAndToldOnceAndDropsWhatWasQueuedBehindIt)
   EXPECT_EQ(told, 2);
   EXPECT_EQ(writes.TakeFailures(), (QStringList{"ファイル 123.BMP を作成できません.", "disk gone"}));
   EXPECT_TRUE(writes.TakeFailures().isEmpty());
+}
+
+// Pictures saved one after another: one that cannot be written costs no other.
+TEST(DeferredWritesTest, StandAloneJobsRunOnAfterAFailure) {
+  std::atomic<int> told = 0;
+  std::vector<int> written;
+  DeferredWrites writes([&] { ++told; }, DeferredWrites::Jobs::StandAlone);
+  writes.Post([&] { written.push_back(1); });
+  writes.Post([] {
+    Slowly();
+    throw AppError(QStringLiteral("ファイル Potrina2.png を作成できません."));
+  });
+  writes.Post([&] { written.push_back(3); });
+  writes.Wait();
+  EXPECT_EQ(written, (std::vector<int>{1, 3}));
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(writes.TakeFailures(), QStringList{"ファイル Potrina2.png を作成できません."});
 }
 
 TEST(DeferredWritesTest, WhatIsPostedStillRunsWhenTheWritesGo) {

@@ -48,12 +48,11 @@ TEST_P(SurfaceHistorySwaps, UndoAndRedoSwapTheStepsExactly) {
     Fill(history, picture, area, qRgb(area.x() & 0xFF, 0, 255), change);
     states.push_back(picture.copy());
   }
-  // Every tile is counted as if copied: undone, the grab's tiles hold what the action made of them.
+  // The grab's tiles are counted as if copied: undone, they hold what the action made of them.
   const std::size_t held = history.Bytes();
   for (std::size_t i = states.size() - 1; i > 0; --i) {
     EXPECT_FALSE(history.Undo(picture).isEmpty());
     EXPECT_TRUE(picture == states[i - 1]) << i;
-    EXPECT_EQ(history.Bytes(), held);
   }
   EXPECT_FALSE(history.CanUndo());
   EXPECT_TRUE(history.Undo(picture).isEmpty());
@@ -62,6 +61,8 @@ TEST_P(SurfaceHistorySwaps, UndoAndRedoSwapTheStepsExactly) {
     EXPECT_TRUE(picture == states[i]) << i;
   }
   EXPECT_FALSE(history.CanRedo());
+  // Each step holds what it held, packed as it was.
+  EXPECT_EQ(history.Bytes(), held);
   // Back twice, then a new action over tiles an undo gave back to the grab.
   history.Undo(picture);
   history.Undo(picture);
@@ -152,7 +153,8 @@ TEST(SurfaceHistory, AClearOfAPictureLargerThanTheBudgetIsKeptWhenLittleWasDrawn
   history.Keep(picture, picture.rect(), SurfaceHistory::Change::Reversible);
   QPainter(&picture).drawImage(QPoint(0, 0), grab);
   history.End(picture);
-  EXPECT_EQ(history.Bytes(), 4 * kTileBytes);
+  // The two drawn tiles, counted in full as the grab's, and the clear's two, packed to less.
+  EXPECT_LE(history.Bytes(), 4 * kTileBytes);
   history.Undo(picture);
   EXPECT_TRUE(picture == drawn);
   history.Undo(picture);
@@ -177,6 +179,11 @@ TEST(SurfaceHistory, AReferenceIsSharedOnlyWithTheSamePixels) {
 
 TEST(SurfaceHistory, ANewActionDropsWhatCouldBeRedoneAndAnUnchangedOneIsNoStep) {
   QImage picture = Picture();
+  // The same two steps alone, for what they hold.
+  QImage alone = Picture();
+  SurfaceHistory justTwo;
+  Fill(justTwo, alone, QRect(0, 0, 10, 10));
+  Fill(justTwo, alone, QRect(0, 200, 10, 10));
   SurfaceHistory history;
   Fill(history, picture, QRect(0, 0, 10, 10));
   Fill(history, picture, QRect(0, 100, 10, 10));
@@ -191,7 +198,7 @@ TEST(SurfaceHistory, ANewActionDropsWhatCouldBeRedoneAndAnUnchangedOneIsNoStep) 
   Fill(history, picture, QRect(0, 200, 10, 10));
   EXPECT_FALSE(history.CanRedo());
   EXPECT_EQ(history.Steps(), 2u);
-  EXPECT_EQ(history.Bytes(), 2 * 4 * kTileBytes);  // two rows of two tiles each
+  EXPECT_EQ(history.Bytes(), justTwo.Bytes());
 }
 
 // A band is drawn once more before anything else, so nothing under it is kept, however far it sweeps.
@@ -258,16 +265,38 @@ TEST(SurfaceHistory, TheBudgetDropsTheOldestAndAStepTooLargeEndsTheHistory) {
   EXPECT_TRUE(history.CanUndo());
 }
 
+// What a user draws over is mostly flat: packed, the budget holds many times the steps it would hold
+// as pixels, and still binds, the oldest going first.
+TEST(SurfaceHistory, TheBudgetCountsPackedBytesAndTheOldestGoFirst) {
+  QImage picture(640, 384, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  const QRect fiftyTiles(0, 0, 10 * kTile, 5 * kTile);
+  // Room for two such steps unpacked: one kept and the next while it is drawn.
+  const std::size_t budget = 100 * kTileBytes;
+  SurfaceHistory history(budget);
+  std::vector<QImage> states{picture.copy()};
+  for (int i = 0; i < 90; ++i) {
+    Fill(history, picture, fiftyTiles, qRgb(i, 255 - i, 7), SurfaceHistory::Change::Lasting);
+    states.push_back(picture.copy());
+    EXPECT_LE(history.Bytes(), budget);
+  }
+  const std::size_t kept = history.Steps();
+  EXPECT_GT(kept, 10u);
+  EXPECT_LT(kept, 90u);
+  for (std::size_t i = 0; i < kept; ++i) history.Undo(picture);
+  EXPECT_FALSE(history.CanUndo());
+  EXPECT_TRUE(picture == states[states.size() - 1 - kept]);
+  for (std::size_t i = 0; i < kept; ++i) history.Redo(picture);
+  EXPECT_TRUE(picture == states.back());
+}
+
 TEST(SurfaceHistory, ClearedNothingIsLeftAndPiecesCutByTheEdgeSwapExactly) {
   QImage picture = Picture(QSize(8 * kTile + 7, 8 * kTile + 3));
   SurfaceHistory history;
   const QImage before = picture.copy();
   Fill(history, picture, picture.rect());
-  // Nine by nine tiles, the last column and row cut by the edge, in rows of sixteen tiles, the last row
-  // partly filled.
-  const std::size_t exact = 9 * 9 * kTileBytes;
-  EXPECT_GE(history.Bytes(), exact);
-  EXPECT_LT(history.Bytes(), exact + 16 * kTile * kTile * 4);
+  // Nine by nine tiles, the last column and row cut by the edge.
+  EXPECT_GT(history.Bytes(), 0u);
   history.Undo(picture);
   EXPECT_TRUE(picture == before);
   history.Clear();

@@ -93,6 +93,7 @@ class ScreenChangesTest : public OverlayOnX11 {
     LeftDrag(&o, {{50, 400}, {300, 400}});
     QTRY_COMPARE(x_.GrabRoot().pixel(moved.x() + 200, moved.y() + 400), qRgb(0, 255, 0));
     o.SaveFullScreen();
+    o.FinishPictures();
     const QImage saved("Potrina1.bmp");
     QCOMPARE(saved.size(), moved.size());
     QCOMPARE(saved.pixel(200, 400), qRgb(0, 255, 0));

@@ -98,10 +98,12 @@ class X11ScreenTest : public OverlayOnX11 {
     o.state.FPenColor = 0x00FF00FF;  // magenta, found nowhere on the desktop
     LeftDrag(&o, {{100, 300}, {600, 300}});
     o.SaveFullScreen();  // no event loop turn in between
+    o.FinishPictures();
     QCOMPARE(QImage("Potrina1.bmp").pixel(350, 300), qRgb(255, 0, 255));
 
     o.InvalidateArea(QRect(90, 290, 520, 20));  // as a band removed right before a capture
     o.SaveFullScreen();
+    o.FinishPictures();
     QCOMPARE(QImage("Potrina2.bmp").pixel(350, 300), Desktop(x_.RootSize()).pixel(350, 300));
   }
 
@@ -109,6 +111,7 @@ class X11ScreenTest : public OverlayOnX11 {
     StartOverlay();
     overlay_->state.FSaveFormat = PictureFormat::Jpeg;
     overlay_->SaveFullScreen();
+    overlay_->FinishPictures();
     QCOMPARE(Identify("%Q", "Potrina1.jpg"), QStringLiteral("90"));
     QCOMPARE(Identify("%[jpeg:sampling-factor]", "Potrina1.jpg"), QStringLiteral("2x2,1x1,1x1"));
     const QImage decoded = QImage("Potrina1.jpg").convertToFormat(QImage::Format_RGB32);
@@ -120,6 +123,7 @@ class X11ScreenTest : public OverlayOnX11 {
     StartOverlay();
     overlay_->state.FSaveFormat = PictureFormat::Png;
     overlay_->SaveFullScreen();
+    overlay_->FinishPictures();
     const QSize size = x_.RootSize();
     QCOMPARE(Identify("%m %w %h", "Potrina1.png"),
              QStringLiteral("PNG %1 %2").arg(size.width()).arg(size.height()));
