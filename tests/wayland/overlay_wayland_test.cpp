@@ -518,6 +518,28 @@ class OnTwoOutputs : public OnWayland {
     walk(QJsonDocument::fromJson(tree.readAllStandardOutput()).object(), {});
     return found;
   }
+  // Each output's own desktop picture, once on screen: the first as made, the second mirrored (upside
+  // down too where asked), a third mirrored both ways; into `desktops`.
+  void ShowDesktops(const std::vector<OutputPlace>& outputs, std::vector<QImage>& desktops,
+                    bool secondUpsideDown = false) {
+    desktops.clear();
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+      QImage picture = DesktopPicture(outputs[i].logical.size() * outputs[i].scale);
+      if (i > 0) picture = picture.mirrored(true, i == 2 || secondUpsideDown);
+      desktops.push_back(picture);
+      ASSERT_TRUE(ShowBackgroundOn(outputs[i].name, picture)) << outputs[i].name.toStdString();
+    }
+  }
+
+  // Each output shows its own desktop, frozen.
+  void ExpectFrozen(const std::vector<OutputPlace>& outputs, const std::vector<QImage>& desktops) const {
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+      EXPECT_TRUE(OutputScreen(outputs[i].name) == desktops[i])
+          << outputs[i].name.toStdString() << " is not frozen";
+  }
+
+  static bool BothOutputsCovered() { return OverlayOutputs() == QStringList{"HEADLESS-1", "HEADLESS-2"}; }
+
   // The layout as one picture at the largest scale: each output's pixels repeated to it, black where
   // no output lies.
   static QImage Joined(const std::vector<OutputPlace>& outputs, const std::vector<QImage>& shown) {
@@ -579,22 +601,14 @@ TEST_F(OnTwoOutputs, AllMonitorsAreOneDrawingAcrossOutputsOfDifferentScales) {
   ASSERT_EQ(outputs.size(), 2u);
   ASSERT_NE(outputs[0].scale, outputs[1].scale) << "the outputs have the same scale";
   std::vector<QImage> desktops;
-  for (const OutputPlace& output : outputs) {
-    desktops.push_back(DesktopPicture(output.logical.size() * output.scale));
-    if (&output == &outputs[1]) desktops.back() = desktops.back().mirrored(true, false);
-    ASSERT_TRUE(ShowBackgroundOn(output.name, desktops.back())) << output.name.toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(ShowDesktops(outputs, desktops));
   Program program({}, "[Form]\nMonitor=All\n[Mode]\nFileType=0\n[Pen]\nPenColor=clBlue\nMode=0\nWidth=5\n");
-  ASSERT_TRUE(WaitUntil([] {
-    return OverlayOutputs() == QStringList{"HEADLESS-1", "HEADLESS-2"};
-  })) << OverlayOutputs().join(' ').toStdString()
+  ASSERT_TRUE(WaitUntil(BothOutputsCovered)) << OverlayOutputs().join(' ').toStdString()
       << program.ErrorOutput().toStdString();
 
   // Each output shows its own part of the frozen desktop in its own pixels.
   ShowPlainBackgrounds();
-  for (std::size_t i = 0; i < outputs.size(); ++i)
-    EXPECT_TRUE(OutputScreen(outputs[i].name) == desktops[i])
-        << outputs[i].name.toStdString() << " is not frozen";
+  ExpectFrozen(outputs, desktops);
   // Ctrl+S: the whole layout at the larger scale.
   const QImage joined = Joined(outputs, desktops);
   const QImage saved = SavedByCtrlS(program);
@@ -718,9 +732,7 @@ TEST_F(OnTwoOutputs, AllMonitorsAreOneDrawingAcrossOutputsOfDifferentScales) {
         << "no text dialog";
     EXPECT_EQ(dialogOn.toStdString(), output.name.toStdString());
     ASSERT_EQ(RunTool("wtype", {"-s", "300", "-k", "Return"}), 0);
-    EXPECT_TRUE(WaitUntil([] {
-      return OverlayOutputs() == QStringList{"HEADLESS-1", "HEADLESS-2"};
-    })) << OverlayOutputs().join(' ').toStdString()
+    EXPECT_TRUE(WaitUntil(BothOutputsCovered)) << OverlayOutputs().join(' ').toStdString()
         << " dialog on " << BoxOutput(program.process().processId()).toStdString()
         << TreeText().toStdString();
   }
@@ -733,11 +745,7 @@ TEST_F(OnTwoOutputs, ThePointersMonitorIsTheFocusedOutput) {
   const std::vector<OutputPlace> outputs = Outputs();
   ASSERT_EQ(outputs.size(), 2u);
   std::vector<QImage> desktops;
-  for (const OutputPlace& output : outputs) {
-    desktops.push_back(DesktopPicture(output.logical.size() * output.scale));
-    if (&output == &outputs[1]) desktops.back() = desktops.back().mirrored(true, false);
-    ASSERT_TRUE(ShowBackgroundOn(output.name, desktops.back())) << output.name.toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(ShowDesktops(outputs, desktops));
   VirtualPointer pointer;
   ASSERT_TRUE(pointer.ok());
   const QSize layout = LayoutSize(outputs);
@@ -779,9 +787,7 @@ TEST_F(OnTwoOutputs, ThePointersMonitorIsTheFocusedOutput) {
 // return, as every output of the moment is. (sway 1.7 removes no headless output.)
 TEST_F(OnTwoOutputs, AnOutputThatCameWhileResidentIsCoveredAtTheReturn) {
   Program program({}, "[Form]\nMonitor=All\n[Mode]\nFileType=0\n");
-  ASSERT_TRUE(WaitUntil([] {
-    return OverlayOutputs() == QStringList{"HEADLESS-1", "HEADLESS-2"};
-  })) << OverlayOutputs().join(' ').toStdString()
+  ASSERT_TRUE(WaitUntil(BothOutputsCovered)) << OverlayOutputs().join(' ').toStdString()
       << program.ErrorOutput().toStdString();
   ASSERT_EQ(Toggle(), 0);
   ASSERT_TRUE(WaitUntil([] { return OverlayOutputs().isEmpty(); })) << "the overlay stayed";
@@ -792,20 +798,14 @@ TEST_F(OnTwoOutputs, AnOutputThatCameWhileResidentIsCoveredAtTheReturn) {
   ASSERT_EQ(RunTool("swaymsg", {"output", outputs[2].name, "mode", "800x600"}), 0);
   ASSERT_TRUE(WaitUntil([&] { return (outputs = Outputs())[2].logical.size() == QSize(800, 600); }));
   std::vector<QImage> desktops;
-  for (const OutputPlace& output : outputs) {
-    desktops.push_back(DesktopPicture(output.logical.size() * output.scale));
-    if (&output != &outputs[0]) desktops.back() = desktops.back().mirrored(true, &output == &outputs[2]);
-    ASSERT_TRUE(ShowBackgroundOn(output.name, desktops.back())) << output.name.toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(ShowDesktops(outputs, desktops));
   ASSERT_EQ(Toggle(), 0);
   ASSERT_TRUE(WaitUntil([&] { return OverlayOutputs().size() == 3; }))
       << OverlayOutputs().join(' ').toStdString() << program.ErrorOutput().toStdString();
   for (const char* name : {"HEADLESS-1", "HEADLESS-2", "HEADLESS-3"})
     ASSERT_EQ(RunTool("swaymsg", {"output", name, "bg", "#204060", "solid_color"}), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  for (std::size_t i = 0; i < outputs.size(); ++i)
-    EXPECT_TRUE(OutputScreen(outputs[i].name) == desktops[i])
-        << outputs[i].name.toStdString() << " is not frozen";
+  ExpectFrozen(outputs, desktops);
   EXPECT_TRUE(SavedByCtrlS(program) == Joined(outputs, desktops)) << program.ErrorOutput().toStdString();
 }
 
@@ -815,20 +815,12 @@ TEST_F(OnTwoOutputs, EveryOutputIsCoveredAndSavedAsOneLayout) {
   const std::vector<OutputPlace> outputs = Outputs();
   ASSERT_EQ(outputs.size(), 2u);
   std::vector<QImage> desktops;
-  for (const OutputPlace& output : outputs) {
-    desktops.push_back(DesktopPicture(output.logical.size() * output.scale));
-    if (&output == &outputs[1]) desktops.back() = desktops.back().mirrored(true, true);
-    ASSERT_TRUE(ShowBackgroundOn(output.name, desktops.back())) << output.name.toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(ShowDesktops(outputs, desktops, true));
   Program program({}, "[Form]\nMonitor=All\n[Mode]\nFileType=0\n");
-  ASSERT_TRUE(WaitUntil([] {
-    return OverlayOutputs() == QStringList{"HEADLESS-1", "HEADLESS-2"};
-  })) << OverlayOutputs().join(' ').toStdString()
+  ASSERT_TRUE(WaitUntil(BothOutputsCovered)) << OverlayOutputs().join(' ').toStdString()
       << program.ErrorOutput().toStdString();
   ShowPlainBackgrounds();
-  for (std::size_t i = 0; i < outputs.size(); ++i)
-    EXPECT_TRUE(OutputScreen(outputs[i].name) == desktops[i])
-        << outputs[i].name.toStdString() << " is not frozen";
+  ExpectFrozen(outputs, desktops);
   EXPECT_TRUE(SavedByCtrlS(program) == Joined(outputs, desktops)) << program.ErrorOutput().toStdString();
 }
 
